@@ -1,0 +1,191 @@
+// The scene-graph node: a transform, children ordered by z then arrival, actions and timers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ref.h"
+#include "engine/types.h"
+
+namespace eng {
+
+class Action;
+class Renderer;
+class Scheduler;
+class ActionManager;
+
+// Repeat counts at or above this never run out.
+inline constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
+inline constexpr int kInvalidTag = -1;
+
+class Node : public Ref {
+ public:
+  static RefPtr<Node> create();
+
+  Node();
+  ~Node() override;
+
+  // --- tree ---------------------------------------------------------------------------------------------
+  // The parent retains the child. Adding a child that already has a parent is a programming error.
+  void addChild(Node* child);
+  void addChild(Node* child, int localZOrder);
+  void addChild(Node* child, int localZOrder, int tag);
+  // Detaches this node from its parent; with cleanup (the default) its actions and timers stop.
+  // Safe inside this node's own call-backs and during any child iteration; a no-op without a parent.
+  void removeFromParent();
+  void removeFromParentAndCleanup(bool cleanup);
+  void removeChild(Node* child, bool cleanup = true);
+  void removeChildByTag(int tag, bool cleanup = true);
+  void removeAllChildren();
+  void removeAllChildrenWithCleanup(bool cleanup);
+  Node* getChildByTag(int tag) const;
+  Node* getChildByName(const std::string& name) const;
+  // Children in draw order: by local z-order, then by order of arrival.
+  const std::vector<Node*>& getChildren() const;
+  size_t getChildrenCount() const;
+  Node* getParent() const { return parent_; }
+  void setLocalZOrder(int z);
+  int getLocalZOrder() const { return z_; }
+  // True while the node is part of the running scene (between onEnter and onExit).
+  bool isRunning() const { return running_; }
+
+  // --- properties ---------------------------------------------------------------------------------------
+  void setPosition(Vec2 p);
+  void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+  const Vec2& getPosition() const { return position_; }
+  float getPositionX() const { return position_.x; }
+  float getPositionY() const { return position_.y; }
+  void setPositionX(float x) { setPosition(x, position_.y); }
+  void setPositionY(float y) { setPosition(position_.x, y); }
+  // Normalised point of the content that sits at the position; (0, 0) for a plain node.
+  void setAnchorPoint(Vec2 a);
+  const Vec2& getAnchorPoint() const { return anchor_; }
+  void setContentSize(Size s);
+  const Size& getContentSize() const { return contentSize_; }
+  void setScale(float s);
+  void setScale(float sx, float sy);
+  void setScaleX(float sx);
+  void setScaleY(float sy);
+  // Uniform scale; scale x when x and y differ.
+  float getScale() const { return scaleX_; }
+  float getScaleX() const { return scaleX_; }
+  float getScaleY() const { return scaleY_; }
+  // Degrees, clockwise.
+  void setRotation(float degrees);
+  float getRotation() const { return rotation_; }
+  void setVisible(bool v) { visible_ = v; }
+  bool isVisible() const { return visible_; }
+  // 0..255; children are drawn with their opacity multiplied by their parents'.
+  void setOpacity(uint8_t o) { opacity_ = o; }
+  uint8_t getOpacity() const { return opacity_; }
+  // Tint multiplied into what the node draws.
+  void setColor(Color3B c) { color_ = c; }
+  const Color3B& getColor() const { return color_; }
+  void setTag(int tag) { tag_ = tag; }
+  int getTag() const { return tag_; }
+  void setName(const std::string& name) { name_ = name; }
+  const std::string& getName() const { return name_; }
+  void setUserData(void* p) { userData_ = p; }
+  void* getUserData() const { return userData_; }
+
+  // --- geometry -----------------------------------------------------------------------------------------
+  // Content coordinates to parent coordinates: anchor, scale, rotation, then position.
+  const AffineTransform& getNodeToParentTransform() const;
+  AffineTransform getNodeToWorldTransform() const;
+  AffineTransform getWorldToNodeTransform() const;
+  // The axis-aligned box, in the parent's coordinates, of the content rectangle after the transform.
+  Rect getBoundingBox() const;
+  Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+  Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+
+  // --- actions ------------------------------------------------------------------------------------------
+  // Starts the action on this node and returns it. Actions of a node outside the running scene wait
+  // until it enters; they advance in the director's game time.
+  Action* runAction(Action* action);
+  void stopAllActions();
+  void stopAction(Action* action);
+  void stopActionByTag(int tag);
+  // The first running action with this tag, or null.
+  Action* getActionByTag(int tag) const;
+  size_t getNumberOfRunningActions() const;
+
+  // --- timers -------------------------------------------------------------------------------------------
+  using TimerCallback = std::function<void(float)>;
+  // Calls fn every interval seconds of game time; the first call comes interval + delay after scheduling.
+  // It fires 1 + repeat times (repeat >= kRepeatForever: until unscheduled). Scheduling a key that is
+  // already scheduled on this node changes its interval, repeat and delay and keeps its call-back.
+  void schedule(TimerCallback fn, const std::string& key, float interval, unsigned repeat, float delay);
+  void schedule(TimerCallback fn, const std::string& key, float interval);  // forever, no delay
+  void scheduleOnce(TimerCallback fn, const std::string& key, float delay);
+  void unschedule(const std::string& key);
+  bool isScheduled(const std::string& key) const;
+  // The per-frame hook: update(dt) is called once every step while scheduled.
+  void scheduleUpdate();
+  void unscheduleUpdate();
+  // Unschedules every timer of this node and its frame hook.
+  void unscheduleAllCallbacks();
+  virtual void update(float dt);
+
+  // --- lifecycle ----------------------------------------------------------------------------------------
+  virtual void onEnter();
+  virtual void onExit();
+  // Stops actions and timers of this node and all its descendants.
+  virtual void cleanup();
+
+  // --- drawing ------------------------------------------------------------------------------------------
+  // Draws this node and its children (z < 0 first, then self, then the rest) if visible.
+  void visit(Renderer& renderer, const AffineTransform& parentToWorld, float parentOpacity);
+  // Draws this node's own content; world maps content coordinates to scene points.
+  virtual void draw(Renderer& renderer, const AffineTransform& world, float opacity);
+
+ protected:
+  void markTransformDirty() { transformDirty_ = true; }
+
+ private:
+  friend class ActionManager;
+  friend class Scheduler;
+
+  void sortChildrenIfNeeded() const;
+  void detachChild(Node* child, bool cleanup);
+
+  Node* parent_ = nullptr;
+  mutable std::vector<Node*> children_;
+  mutable bool childrenDirty_ = false;
+  uint32_t arrival_ = 0;
+  uint32_t nextArrival_ = 0;
+  int z_ = 0;
+  bool running_ = false;
+
+  Vec2 position_;
+  Vec2 anchor_;
+  Size contentSize_;
+  float scaleX_ = 1.f, scaleY_ = 1.f;
+  float rotation_ = 0.f;
+  bool visible_ = true;
+  uint8_t opacity_ = 255;
+  Color3B color_;
+  int tag_ = kInvalidTag;
+  std::string name_;
+  void* userData_ = nullptr;
+
+  mutable AffineTransform transform_;
+  mutable bool transformDirty_ = true;
+};
+
+// A node that is the root of a running tree.
+class Scene : public Node {
+ public:
+  static RefPtr<Scene> create();
+};
+
+// A node that fills the visible size and is meant to receive touch and accelerometer events.
+class Layer : public Node {
+ public:
+  static RefPtr<Layer> create();
+  // Sets the content size to the visible size; false if the engine is not ready.
+  virtual bool init();
+};
+
+}  // namespace eng
