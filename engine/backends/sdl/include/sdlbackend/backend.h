@@ -1,0 +1,75 @@
+// The desktop backend: window, renderer, images, fonts, audio and input through SDL2. No SDL type here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/types.h"
+
+namespace sdlb {
+
+struct BackendOptions {
+  eng::Size logicalSize{640, 1136};  // points; fixed at start
+  bool window = false;               // false: headless (no window, no audio device, offscreen renderer)
+  std::string title = "Zentrova";
+  std::string assetsDir;  // asset root for images, fonts and sounds
+};
+
+// Already in scene points (origin bottom-left), after letterboxing.
+struct InputEvent {
+  enum Kind { TouchesBegan, TouchesMoved, TouchesEnded, Tilt, Background, Foreground, Quit } kind;
+  std::vector<eng::Touch> touches;  // touch kinds: id and location
+  eng::Acceleration tilt;           // Tilt: the held reading; kRestTilt when nothing is held
+};
+
+// The accelerometer reading at which the ship stands still.
+inline constexpr double kRestTiltX = 0.0;
+inline constexpr double kRestTiltY = -0.583;
+// How far a held key or a full stick moves the reading from rest, in g.
+inline constexpr double kKeyTilt = 0.5;
+
+// Where the logical picture sits inside a window of windowPx pixels: scaled to fit, centred, bars around.
+struct Letterbox {
+  float scale = 1.f;    // window pixels per scene point
+  float offsetX = 0.f;  // left bar width in window pixels
+  float offsetY = 0.f;  // top bar height in window pixels
+};
+Letterbox letterboxFor(eng::Size windowPx, eng::Size logicalSize);
+// A window pixel (origin top-left, y down) to a scene point (origin bottom-left, y up). Points in the bars
+// map outside 0..logicalSize; callers clamp or drop them as they see fit.
+eng::Vec2 windowToScene(eng::Vec2 windowPx, eng::Size windowSize, eng::Size logicalSize);
+// The tilt reading for held directions (each -1, 0 or 1; x right, y up) or a stick (-1..1 per axis).
+eng::Acceleration tiltFor(double right, double up);
+
+class Backend {
+ public:
+  // Null and a message on failure (no display in window mode, SDL fails to start, ...).
+  static std::unique_ptr<Backend> create(const BackendOptions& o, std::string* error);
+  ~Backend();
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+
+  // Renderer, textures, fonts, audio (the mixer in window mode with a device, else a recorder); store is
+  // left null: the program makes the store.
+  eng::Services services();
+  bool hasWindow() const;
+  // Window mode: drains SDL events into out (F11 fullscreen and M mute are handled here). False on quit.
+  bool pollInput(std::vector<InputEvent>& out);
+  // Draws the running scene and shows it (vsync). Window mode only; headless does nothing.
+  void present(eng::Director& d);
+  // The display's refresh rate, 60 when unknown.
+  int displayRefreshHz() const;
+  // Renders the current scene into a PNG with the same drawing code in both modes. False and a warning
+  // on failure.
+  bool renderToPng(eng::Director& d, const std::string& path);
+
+ private:
+  Backend();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sdlb
