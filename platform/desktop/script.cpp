@@ -1,0 +1,212 @@
+#include "script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "numbers.h"
+
+namespace desk {
+namespace {
+
+struct Syntax {
+  std::string_view name;
+  CommandKind kind;
+  int args;  // -1: taps, pairs of numbers
+  std::string_view usage;
+};
+
+constexpr Syntax kSyntax[] = {
+    {"tilt", CommandKind::Tilt, 2, "tilt X Y"},
+    {"tap", CommandKind::Tap, 2, "tap X Y"},
+    {"taps", CommandKind::Taps, -1, "taps X1 Y1 X2 Y2 ..."},
+    {"drag", CommandKind::Drag, 2, "drag X Y"},
+    {"dump", CommandKind::Dump, 0, "dump"},
+    {"screenshot", CommandKind::Screenshot, 1, "screenshot PATH"},
+    {"background", CommandKind::Background, 0, "background"},
+    {"foreground", CommandKind::Foreground, 0, "foreground"},
+    {"set", CommandKind::Set, 2, "set FIELD VALUE"},
+    {"spawn", CommandKind::SpawnAddon, 2, "spawn addon KIND"},
+    {"quit", CommandKind::Quit, 0, "quit"},
+};
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string quoted(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
+
+// Parses one non-empty line; returns an empty string or what is wrong with it.
+std::string parseLine(const std::vector<std::string_view>& w, Command* c) {
+  auto time = parseFinite(w[0]);
+  if (!time) return "time " + quoted(w[0]) + " is not a number";
+  if (*time < 0) return "time " + std::string(w[0]) + " is negative";
+  c->time = *time;
+  if (w.size() < 2) return "a command must follow the time";
+  const Syntax* syntax = nullptr;
+  for (const Syntax& s : kSyntax)
+    if (s.name == w[1]) syntax = &s;
+  if (!syntax) return "unknown command " + quoted(w[1]);
+  c->kind = syntax->kind;
+  const size_t given = w.size() - 2;
+  if (syntax->args >= 0 && given != static_cast<size_t>(syntax->args))
+    return std::string(syntax->name) + " takes " + std::to_string(syntax->args) + " argument" +
+           (syntax->args == 1 ? "" : "s") + " (" + std::string(syntax->usage) + "), got " +
+           std::to_string(given);
+  if (syntax->args < 0 && (given == 0 || given % 2 != 0))
+    return "taps takes pairs of coordinates (" + std::string(syntax->usage) + "), got " +
+           std::to_string(given) + " number" + (given == 1 ? "" : "s");
+
+  auto number = [&](std::string_view word, double* out) -> std::string {
+    auto v = parseFinite(word);
+    if (!v) return quoted(word) + " is not a number";
+    *out = *v;
+    return "";
+  };
+  switch (c->kind) {
+    case CommandKind::Tilt:
+    case CommandKind::Tap:
+    case CommandKind::Taps:
+    case CommandKind::Drag:
+      for (size_t i = 2; i + 1 < w.size(); i += 2) {
+        Point p;
+        if (auto e = number(w[i], &p.x); !e.empty()) return e;
+        if (auto e = number(w[i + 1], &p.y); !e.empty()) return e;
+        c->points.push_back(p);
+      }
+      break;
+    case CommandKind::Screenshot:
+      c->text = std::string(w[2]);
+      break;
+    case CommandKind::Set: {
+      const auto& fields = settableFields();
+      if (std::find(fields.begin(), fields.end(), w[2]) == fields.end())
+        return "unknown set field " + quoted(w[2]);
+      c->text = std::string(w[2]);
+      if (auto e = number(w[3], &c->value); !e.empty()) return e;
+      break;
+    }
+    case CommandKind::SpawnAddon: {
+      if (w[2] != "addon") return "spawn takes 'addon KIND', not " + quoted(w[2]);
+      const auto& kinds = addonKinds();
+      if (std::find(kinds.begin(), kinds.end(), w[3]) == kinds.end())
+        return "unknown addon kind " + quoted(w[3]);
+      c->text = std::string(w[3]);
+      break;
+    }
+    default:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& settableFields() {
+  static const std::vector<std::string_view> fields = {
+      "level",           "score",          "timeToNextLevel", "hp",
+      "bulletBar",       "minigunAmmo",    "rocketAmmo",      "bombAmmo",
+      "damageReduction", "steeringFactor", "addonChance",     "MAX_SPEED_BULLET"};
+  return fields;
+}
+
+const std::vector<std::string_view>& addonKinds() {
+  static const std::vector<std::string_view> kinds = {"SHIP_SPEED_UP_10",
+                                                      "HP",
+                                                      "MINIGUN",
+                                                      "ROCKET",
+                                                      "BOMB",
+                                                      "SHIELD",
+                                                      "ADD_DAMAGE_100_NORMAL",
+                                                      "SHIP_SPEED_UP_20",
+                                                      "ADD_DAMAGE_ROCKET_200",
+                                                      "ADD_DAMAGE_BOMB_300",
+                                                      "ADD_SPEED_WEAPONS_100",
+                                                      "REDUCE_GETTING_DAMAGE_10%",
+                                                      "ADD_DAMAGE_200_NORMAL",
+                                                      "ADD_SPEED_WEAPONS_200",
+                                                      "ADD_DAMAGE_ROCKET_400",
+                                                      "ADD_DAMAGE_BOMB_600"};
+  return kinds;
+}
+
+bool parseScript(std::string_view text, std::string_view name, std::vector<Command>* out,
+                 std::string* error) {
+  std::vector<Command> commands;
+  double previous = 0;
+  int lineNo = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    auto words = splitWords(line);
+    if (words.empty()) continue;
+    Command c;
+    c.line = lineNo;
+    std::string wrong = parseLine(words, &c);
+    if (wrong.empty() && c.time < previous)
+      wrong = "time " + std::string(words[0]) + " is earlier than the line before (" + formatExact(previous) +
+              ")";
+    if (!wrong.empty()) {
+      *error = std::string(name) + ":" + std::to_string(lineNo) + ": " + wrong;
+      return false;
+    }
+    previous = c.time;
+    commands.push_back(std::move(c));
+  }
+  *out = std::move(commands);
+  return true;
+}
+
+bool loadScript(const std::string& path, std::vector<Command>* out, std::string* error) {
+  // A script is a few thousand lines at most; anything this large is a wrong file, not a script.
+  constexpr size_t kMaxBytes = 64u << 20;
+  const bool fromStdin = path == "-";
+  FILE* f = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = path + ": cannot read the script: " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  char buf[1 << 16];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxBytes) text.append(buf, n);
+  const int readErrno = std::ferror(f) ? errno : 0;
+  if (!fromStdin) std::fclose(f);
+  if (readErrno != 0) {
+    *error = path + ": cannot read the script: " + std::strerror(readErrno);
+    return false;
+  }
+  if (text.size() > kMaxBytes) {
+    *error = path + ": the script is larger than 64 MiB";
+    return false;
+  }
+  return parseScript(text, path, out, error);
+}
+
+std::string formatCommand(const Command& c) {
+  std::string s = formatExact(c.time);
+  for (const Syntax& syntax : kSyntax)
+    if (syntax.kind == c.kind) s += " " + std::string(syntax.name);
+  for (const Point& p : c.points) s += " " + formatExact(p.x) + " " + formatExact(p.y);
+  if (c.kind == CommandKind::SpawnAddon) s += " addon";
+  if (!c.text.empty()) s += " " + c.text;
+  if (c.kind == CommandKind::Set) s += " " + formatExact(c.value);
+  return s;
+}
+
+}  // namespace desk
