@@ -1,0 +1,47 @@
+#include "app/app_delegate.h"
+
+#include <string>
+
+#include "app/menu_game.h"
+#include "app/preload.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/texture.h"
+
+namespace zen {
+
+AppDelegate::AppDelegate(GameEvents* events) : events_(events) {}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  eng::Director* director = eng::Director::getInstance();
+  if (!director) return false;
+  // The ad plug-in, the sharing package and the window belong to the front end that made the director.
+  loadTextures();
+  director->setAnimationInterval(0.016666666666666666);
+  director->setDisplayStats(false);
+  // A repeated launch keeps the scene that runs.
+  if (director->getRunningScene()) return true;
+  auto menu = MenuGame::createScene(events_);
+  if (!menu) return false;
+  director->runWithScene(menu.get());
+  return true;
+}
+
+void AppDelegate::loadTextures() {
+  eng::Director* director = eng::Director::getInstance();
+  if (!director) return;
+  if (eng::AudioEngine* audio = director->getAudioEngine())
+    for (std::string_view s : kPreloadSounds) audio->preload(std::string(s));
+  if (eng::TextureCache* textures = director->getTextureCache())
+    for (std::string_view s : kPreloadImages) textures->addImage(std::string(s));
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  if (eng::Director* director = eng::Director::getInstance()) director->stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  if (eng::Director* director = eng::Director::getInstance()) director->startAnimation();
+}
+
+}  // namespace zen

@@ -1,0 +1,47 @@
+// The main menu: music, drifting particles, logo, title, start prompt, leaderboard and about buttons.
+// A tap elsewhere sends the pieces off the screen and, half a second later, starts the game scene.
+#pragma once
+
+#include <vector>
+
+#include "engine/events.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/value.h"
+
+namespace zen {
+
+class GameEvents;
+
+class MenuGame : public eng::Scene {
+ public:
+  static eng::RefPtr<MenuGame> createScene(GameEvents* events = nullptr);
+  ~MenuGame() override;
+
+  void goGame();
+  void GoScores(eng::Node* sender);
+  void goAboutAuthor(eng::Node* sender);
+  void onTouchesBegan(const std::vector<eng::Touch*>& touches);
+
+  eng::ValueMap shipMenuEffect;
+  eng::ValueMap menuBackgroundEffect;
+  bool aboutShown = false;
+  eng::Sprite* logo = nullptr;
+  eng::Sprite* title = nullptr;
+  eng::Sprite* tapToSprite = nullptr;
+  eng::Sprite* startSprite = nullptr;
+  eng::MenuItemImage* aboutAuthorItem = nullptr;
+  eng::MenuItemImage* leaderboardItem = nullptr;
+  eng::Sprite* aboutPage = nullptr;
+
+  GameEvents* events = nullptr;
+
+ private:
+  explicit MenuGame(GameEvents* ev);
+  bool init();
+  void closeAboutPage();
+  bool leaving_ = false;
+  eng::RefPtr<eng::EventListenerTouchAllAtOnce> touchListener_;
+};
+
+}  // namespace zen

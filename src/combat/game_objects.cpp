@@ -1,0 +1,36 @@
+// Each game object takes its sprite off the scene when it goes.
+#include "combat/addon.h"
+#include "combat/meteor.h"
+#include "opponents/boss.h"
+#include "opponents/enemy.h"
+#include "player/player.h"
+#include "player/pocisk.h"
+
+namespace zen {
+
+namespace {
+void takeOff(const eng::RefPtr<eng::Sprite>& sprite) {
+  if (sprite) sprite->removeFromParent();
+}
+}  // namespace
+
+player::~player() {
+  takeOff(sprite);
+}
+pocisk::~pocisk() {
+  takeOff(sprite);
+}
+enemy::~enemy() {
+  takeOff(sprite);
+}
+boss::~boss() {
+  takeOff(sprite);
+}
+addon::~addon() {
+  takeOff(sprite);
+}
+meteor::~meteor() {
+  takeOff(sprite);
+}
+
+}  // namespace zen

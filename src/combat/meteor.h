@@ -1,0 +1,18 @@
+// A falling meteor.
+#pragma once
+
+#include "engine/sprite.h"
+
+namespace zen {
+
+class meteor {
+ public:
+  meteor() = default;
+  ~meteor();
+  meteor(const meteor&) = delete;
+  meteor& operator=(const meteor&) = delete;
+
+  eng::RefPtr<eng::Sprite> sprite;
+};
+
+}  // namespace zen
