@@ -1,0 +1,327 @@
+#include "sdlbackend/backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/log.h"
+#include "mixer_audio.h"
+#include "sdl_font.h"
+#include "sdl_renderer.h"
+#include "sdl_texture.h"
+#ifdef SDLB_HAVE_FILE_UTILS
+#include "engine/file_utils.h"
+#endif
+
+namespace sdlb {
+
+namespace {
+constexpr float kDisplayShare = 0.9f;
+constexpr double kStickDeadZone = 0.2;
+constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
+
+struct FingerState {
+  int id;
+  eng::Vec2 start, last;
+};
+}  // namespace
+
+struct Backend::Impl {
+  BackendOptions opt;
+  bool sdlVideo = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdlRenderer = nullptr;
+  SDL_Surface* offscreen = nullptr;   // headless target
+  SDL_Texture* screenshot = nullptr;  // window mode: logical-size target for PNGs
+  std::unique_ptr<SdlRenderer> renderer;
+  std::unique_ptr<SdlTextureCache> textures;
+  std::unique_ptr<SdlFontCache> fonts;
+  std::unique_ptr<MixerAudio> audio;
+
+  // Input state.
+  bool mouseDown = false;
+  eng::Vec2 mouseStart, mouseLast;
+  std::unordered_map<SDL_FingerID, FingerState> fingers;
+  int nextFingerId = 1;
+  SDL_GameController* pad = nullptr;
+  eng::Acceleration lastTilt = tiltFor(0, 0);
+
+  ~Impl() {
+    renderer.reset();  // before the SDL renderer that its textures live in
+    fonts.reset();
+    textures.reset();
+    audio.reset();
+    if (pad) SDL_GameControllerClose(pad);
+    if (screenshot) SDL_DestroyTexture(screenshot);
+    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    if (window) SDL_DestroyWindow(window);
+    if (offscreen) SDL_FreeSurface(offscreen);
+    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  }
+
+  eng::Size windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+  eng::Vec2 toScene(float wx, float wy) const {
+    return windowToScene({wx, wy}, windowSize(), opt.logicalSize);
+  }
+
+  void drawInto(eng::Director& d, int w, int h) {
+    renderer->setTargetSize(w, h);
+    renderer->beginFrame({0, 0, 0, 255});
+    d.drawScene();
+    renderer->endFrame();
+    SDL_RenderFlush(sdlRenderer);
+  }
+};
+
+Backend::Backend() : impl_(std::make_unique<Impl>()) {}
+Backend::~Backend() = default;
+
+std::unique_ptr<Backend> Backend::create(const BackendOptions& o, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Backend> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  const float lw = o.logicalSize.width, lh = o.logicalSize.height;
+  if (!(lw >= 1 && lh >= 1 && lw <= 16384 && lh <= 16384)) return fail("logical size out of range");
+  std::unique_ptr<Backend> b(new Backend());
+  Impl& m = *b->impl_;
+  m.opt = o;
+#ifdef SDLB_HAVE_FILE_UTILS
+  if (!o.assetsDir.empty()) eng::FileUtils::setAssetRoot(o.assetsDir);
+#endif
+  const int w = static_cast<int>(lw), h = static_cast<int>(lh);
+  if (o.window) {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+      return fail(std::string("cannot start video: ") + SDL_GetError());
+    }
+    m.sdlVideo = true;
+    float scale = 1.f;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+      scale = std::min(1.f, kDisplayShare * static_cast<float>(usable.h) / lh);
+    }
+    m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, static_cast<int>(std::lround(lw * scale))),
+                                std::max(1, static_cast<int>(std::lround(lh * scale))),
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m.sdlRenderer) {
+      eng::log(eng::LogLevel::Warning, "sdl",
+               std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+      m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!m.sdlRenderer) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
+  } else {
+    m.offscreen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTargetFormat);
+    if (!m.offscreen) return fail(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+    m.sdlRenderer = SDL_CreateSoftwareRenderer(m.offscreen);
+    if (!m.sdlRenderer) return fail(std::string("cannot create the software renderer: ") + SDL_GetError());
+  }
+  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize);
+  m.textures = std::make_unique<SdlTextureCache>(o.assetsDir);
+  m.fonts = std::make_unique<SdlFontCache>(o.assetsDir);
+  m.audio = std::make_unique<MixerAudio>(o.assetsDir, o.window);
+  return b;
+}
+
+eng::Services Backend::services() {
+  eng::Services s;
+  s.renderer = impl_->renderer.get();
+  s.textures = impl_->textures.get();
+  s.fonts = impl_->fonts.get();
+  s.audio = impl_->audio.get();
+  return s;
+}
+
+bool Backend::hasWindow() const {
+  return impl_->window != nullptr;
+}
+
+int Backend::displayRefreshHz() const {
+  SDL_DisplayMode mode;
+  const int display = impl_->window ? SDL_GetWindowDisplayIndex(impl_->window) : -1;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60;
+}
+
+void Backend::present(eng::Director& d) {
+  Impl& m = *impl_;
+  if (!m.window) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(m.sdlRenderer, &w, &h);
+  m.drawInto(d, w, h);
+  SDL_RenderPresent(m.sdlRenderer);
+}
+
+bool Backend::renderToPng(eng::Director& d, const std::string& path) {
+  Impl& m = *impl_;
+  auto warn = [&](const std::string& why) {
+    eng::log(eng::LogLevel::Warning, "screenshot", "cannot write \"" + path + "\": " + why);
+    return false;
+  };
+  if (path.empty()) return warn("no file name");
+  const int w = static_cast<int>(m.opt.logicalSize.width), h = static_cast<int>(m.opt.logicalSize.height);
+  if (!m.window) {
+    m.drawInto(d, w, h);
+    return IMG_SavePNG(m.offscreen, path.c_str()) == 0 ? true : warn(IMG_GetError());
+  }
+  // Window mode draws the same frame into a texture of the logical size and reads it back.
+  if (!m.screenshot) {
+    m.screenshot = SDL_CreateTexture(m.sdlRenderer, kTargetFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!m.screenshot) return warn(SDL_GetError());
+  }
+  if (SDL_SetRenderTarget(m.sdlRenderer, m.screenshot) != 0) return warn(SDL_GetError());
+  m.drawInto(d, w, h);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTargetFormat);
+  const bool read =
+      shot && SDL_RenderReadPixels(m.sdlRenderer, nullptr, kTargetFormat, shot->pixels, shot->pitch) == 0;
+  const std::string readError = read ? std::string() : SDL_GetError();
+  SDL_SetRenderTarget(m.sdlRenderer, nullptr);
+  if (!read) {
+    SDL_FreeSurface(shot);
+    return warn(readError);
+  }
+  const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  return ok ? true : warn(IMG_GetError());
+}
+
+bool Backend::pollInput(std::vector<InputEvent>& out) {
+  Impl& m = *impl_;
+  if (!m.window) return true;
+  bool running = true;
+  auto push = [&](InputEvent::Kind kind, eng::Touch t) {
+    // Finger events of one kind that arrive together form one event with several touches.
+    if (!out.empty() && out.back().kind == kind && kind != InputEvent::Tilt) {
+      auto& ts = out.back().touches;
+      auto same = std::find_if(ts.begin(), ts.end(), [&](const eng::Touch& o) { return o.id == t.id; });
+      if (same == ts.end()) {
+        ts.push_back(t);
+        return;
+      }
+      if (kind == InputEvent::TouchesMoved) {
+        same->location = t.location;
+        return;
+      }
+    }
+    InputEvent e{kind, {t}, {}};
+    out.push_back(std::move(e));
+  };
+  auto touch = [](int id, eng::Vec2 at, eng::Vec2 prev, eng::Vec2 start) {
+    eng::Touch t;
+    t.id = id;
+    t.location = at;
+    t.previousLocation = prev;
+    t.startLocation = start;
+    return t;
+  };
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        out.push_back({InputEvent::Quit, {}, {}});
+        running = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({InputEvent::Background, {}, {}});
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back({InputEvent::Foreground, {}, {}});
+        break;
+      case SDL_KEYDOWN:
+        if (ev.key.repeat) break;
+        if (ev.key.keysym.sym == SDLK_F11) {
+          const bool full = SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(m.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (ev.key.keysym.sym == SDLK_m) {
+          m.audio->setMuted(!m.audio->isMuted());
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        m.mouseDown = true;
+        m.mouseStart = m.mouseLast = m.toScene(ev.button.x, ev.button.y);
+        push(InputEvent::TouchesBegan, touch(0, m.mouseStart, m.mouseStart, m.mouseStart));
+        break;
+      case SDL_MOUSEMOTION: {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID || !m.mouseDown) break;
+        const eng::Vec2 at = m.toScene(ev.motion.x, ev.motion.y);
+        push(InputEvent::TouchesMoved, touch(0, at, m.mouseLast, m.mouseStart));
+        m.mouseLast = at;
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !m.mouseDown)
+          break;
+        m.mouseDown = false;
+        const eng::Vec2 at = m.toScene(ev.button.x, ev.button.y);
+        push(InputEvent::TouchesEnded, touch(0, at, m.mouseLast, m.mouseStart));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const eng::Size ws = m.windowSize();
+        const eng::Vec2 at = m.toScene(ev.tfinger.x * ws.width, ev.tfinger.y * ws.height);
+        auto it = m.fingers.find(ev.tfinger.fingerId);
+        if (ev.type == SDL_FINGERDOWN) {
+          if (it == m.fingers.end())
+            it = m.fingers.emplace(ev.tfinger.fingerId, FingerState{m.nextFingerId++, at, at}).first;
+          push(InputEvent::TouchesBegan, touch(it->second.id, at, at, at));
+          it->second.start = it->second.last = at;
+        } else if (it != m.fingers.end()) {
+          const bool up = ev.type == SDL_FINGERUP;
+          push(up ? InputEvent::TouchesEnded : InputEvent::TouchesMoved,
+               touch(it->second.id, at, it->second.last, it->second.start));
+          it->second.last = at;
+          if (up) m.fingers.erase(it);
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!m.pad) m.pad = SDL_GameControllerOpen(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (m.pad && SDL_GameControllerFromInstanceID(ev.cdevice.which) == m.pad) {
+          SDL_GameControllerClose(m.pad);
+          m.pad = nullptr;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (m.fingers.empty()) m.nextFingerId = 1;
+
+  // The held tilt: keys win over the stick.
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  double right = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) - (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]);
+  double up = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) - (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]);
+  if (right == 0 && up == 0 && m.pad) {
+    auto axis = [&](SDL_GameControllerAxis a) {
+      const double v = SDL_GameControllerGetAxis(m.pad, a) / 32767.0;
+      return std::abs(v) < kStickDeadZone ? 0.0 : std::clamp(v, -1.0, 1.0);
+    };
+    right = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    up = -axis(SDL_CONTROLLER_AXIS_LEFTY);  // the stick's y grows downward
+  }
+  const eng::Acceleration tilt = tiltFor(right, up);
+  if (tilt.x != m.lastTilt.x || tilt.y != m.lastTilt.y) {
+    m.lastTilt = tilt;
+    InputEvent e{InputEvent::Tilt, {}, tilt};
+    out.push_back(std::move(e));
+  }
+  return running;
+}
+
+}  // namespace sdlb

@@ -1,0 +1,194 @@
+#include "mixer_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/log.h"
+#include "sdl_texture.h"
+
+namespace sdlb {
+
+namespace {
+constexpr int kChannels = 32;
+constexpr float kMinPitch = 0.25f, kMaxPitch = 4.f;
+// Effects are decoded to PCM at preload so that playing never decodes; beyond this size a file is taken
+// for music, which streams from the kept bytes (its PCM would be ten times larger) and is decoded only if
+// it is ever played as an effect.
+constexpr size_t kDecodeAtPreloadLimit = 1 << 20;
+constexpr size_t kMaxSoundFile = 64u << 20;
+}  // namespace
+
+MixerAudio::MixerAudio(std::string assetsDir, bool openDevice) : assetsDir_(std::move(assetsDir)) {
+  if (!openDevice) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    eng::log(eng::LogLevel::Warning, "audio",
+             std::string("no audio: ") + SDL_GetError() + "; playing silent");
+    return;
+  }
+  Mix_Init(MIX_INIT_MP3);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    eng::log(eng::LogLevel::Warning, "audio",
+             std::string("no audio device: ") + Mix_GetError() + "; playing silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  device_ = true;
+  Mix_QuerySpec(&rate_, &format_, &channels_);
+  Mix_AllocateChannels(kChannels);
+}
+
+MixerAudio::~MixerAudio() {
+  if (device_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+  }
+  for (auto& [name, s] : sounds_) {
+    if (s->chunk) Mix_FreeChunk(s->chunk);
+    for (auto& [step, p] : s->pitched) Mix_FreeChunk(p.second);
+  }
+  if (device_) {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+float MixerAudio::quantisePitch(float pitch) {
+  if (!std::isfinite(pitch)) return 1.f;
+  const float clamped = std::clamp(pitch, kMinPitch, kMaxPitch);
+  return std::round(clamped / kPitchStep) * kPitchStep;
+}
+
+MixerAudio::Sound* MixerAudio::load(const std::string& file) {
+  if (auto it = sounds_.find(file); it != sounds_.end()) return it->second.get();
+  if (missing_.count(file)) return nullptr;
+  const std::string path = resolveAsset(assetsDir_, file);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<Uint8> bytes;
+  if (!path.empty() && in) {
+    in.seekg(0, std::ios::end);
+    const auto n = static_cast<size_t>(std::max<std::streamoff>(0, in.tellg()));
+    in.seekg(0);
+    if (n > 0 && n <= kMaxSoundFile) {
+      bytes.resize(n);
+      in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
+      if (!in) bytes.clear();
+    }
+  }
+  if (bytes.empty()) {
+    missing_.insert(file);
+    eng::log(eng::LogLevel::Warning, "audio", "cannot read sound \"" + file + "\"; it plays silent");
+    return nullptr;
+  }
+  auto s = std::make_unique<Sound>();
+  s->bytes = std::move(bytes);
+  if (device_ && s->bytes.size() <= kDecodeAtPreloadLimit) {
+    s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
+    if (!s->chunk)
+      eng::log(eng::LogLevel::Warning, "audio", "cannot decode \"" + file + "\": " + Mix_GetError());
+  }
+  Sound* raw = s.get();
+  sounds_.emplace(file, std::move(s));
+  return raw;
+}
+
+void MixerAudio::preload(const std::string& file) {
+  load(file);
+}
+
+void MixerAudio::applyMusicVolume() {
+  if (device_) Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(std::lround(musicVolume_ * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
+  report({eng::AudioEvent::Music, file, loop});
+  Sound* s = load(file);
+  if (!device_ || !s) return;
+  Mix_HaltMusic();
+  if (music_) Mix_FreeMusic(music_);
+  music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
+  if (!music_) {
+    eng::warnOnce("music:" + file, "cannot decode music \"" + file + "\": " + Mix_GetError());
+    return;
+  }
+  applyMusicVolume();
+  Mix_PlayMusic(music_, loop ? -1 : 1);
+}
+
+void MixerAudio::stopBackgroundMusic() {
+  report({eng::AudioEvent::MusicStop, {}});
+  if (device_) Mix_HaltMusic();
+}
+
+void MixerAudio::setBackgroundMusicVolume(float v) {
+  musicVolume_ = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f;
+  applyMusicVolume();
+}
+
+Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) {
+  if (!s.chunk) {
+    s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size())), 1);
+    if (!s.chunk) {
+      eng::warnOnce("effect:" + file, "cannot decode \"" + file + "\": " + Mix_GetError());
+      return nullptr;
+    }
+  }
+  const float q = quantisePitch(pitch);
+  const int step = static_cast<int>(std::lround(q / kPitchStep));
+  if (step == static_cast<int>(std::lround(1.f / kPitchStep))) return s.chunk;
+  if (auto it = s.pitched.find(step); it != s.pitched.end()) return it->second.second;
+  // Linear resampling of interleaved 16-bit frames: faster playback is a higher pitch and a shorter sound.
+  if (SDL_AUDIO_BITSIZE(format_) != 16 || channels_ <= 0) return s.chunk;
+  const auto* src = reinterpret_cast<const Sint16*>(s.chunk->abuf);
+  const size_t frames = s.chunk->alen / (2 * channels_);
+  const size_t outFrames = std::max<size_t>(1, static_cast<size_t>(frames / q));
+  std::vector<Uint8> buf(outFrames * 2 * channels_);
+  auto* dst = reinterpret_cast<Sint16*>(buf.data());
+  for (size_t i = 0; i < outFrames; ++i) {
+    const double at = i * static_cast<double>(q);
+    const size_t f0 = std::min(frames ? frames - 1 : 0, static_cast<size_t>(at));
+    const size_t f1 = std::min(frames ? frames - 1 : 0, f0 + 1);
+    const double t = at - static_cast<double>(f0);
+    for (int c = 0; c < channels_; ++c) {
+      const double a = frames ? src[f0 * channels_ + c] : 0, b = frames ? src[f1 * channels_ + c] : 0;
+      dst[i * channels_ + c] = static_cast<Sint16>(std::lround(a + (b - a) * t));
+    }
+  }
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(buf.data(), static_cast<Uint32>(buf.size()));
+  if (!chunk) return s.chunk;
+  auto& slot = s.pitched[step];
+  slot.first = std::move(buf);  // the vector's storage does not move with it
+  slot.second = chunk;
+  return chunk;
+}
+
+void MixerAudio::playEffect(const std::string& file, float pitch, float pan, float gain) {
+  report({eng::AudioEvent::Sound, file, false, pitch, pan, gain});
+  Sound* s = load(file);
+  if (!device_ || !s) return;
+  Mix_Chunk* chunk = chunkFor(*s, file, pitch);
+  if (!chunk) return;
+  const int channel = Mix_GroupAvailable(-1);
+  if (channel < 0) return;  // every channel busy: drop this one rather than cut another
+  const float p = std::isfinite(pan) ? std::clamp(pan, -1.f, 1.f) : 0.f;
+  const float g = std::isfinite(gain) ? std::clamp(gain, 0.f, 1.f) : 1.f;
+  const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.f, 1.f - p)));
+  const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.f, 1.f + p)));
+  Mix_SetPanning(channel, left, right);
+  Mix_Volume(channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
+  Mix_PlayChannel(channel, chunk, 0);
+}
+
+void MixerAudio::setMuted(bool muted) {
+  muted_ = muted;
+  if (!device_) return;
+  Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  applyMusicVolume();
+}
+
+}  // namespace sdlb

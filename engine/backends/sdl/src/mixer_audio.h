@@ -1,0 +1,61 @@
+// Music and effects through SDL_mixer. Without a device it plays nothing but reports every call alike.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/audio.h"
+
+namespace sdlb {
+
+class MixerAudio : public eng::AudioEngine {
+ public:
+  // openDevice false: silent from the start (headless). A device that fails to open warns once.
+  MixerAudio(std::string assetsDir, bool openDevice);
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  void preload(const std::string& file) override;
+  void playBackgroundMusic(const std::string& file, bool loop) override;
+  void stopBackgroundMusic() override;
+  void setBackgroundMusicVolume(float v) override;
+  float getBackgroundMusicVolume() const override { return musicVolume_; }
+  void playEffect(const std::string& file, float pitch = 1.f, float pan = 0.f, float gain = 1.f) override;
+  void setMuted(bool muted) override;
+  bool isMuted() const override { return muted_; }
+
+  bool hasDevice() const { return device_; }
+  // Pitches are cached in steps of this size.
+  static constexpr float kPitchStep = 0.05f;
+  static float quantisePitch(float pitch);
+
+ private:
+  struct Sound {
+    std::vector<Uint8> bytes;  // the file, kept for music which streams from it
+    Mix_Chunk* chunk = nullptr;
+    std::map<int, std::pair<std::vector<Uint8>, Mix_Chunk*>> pitched;  // by pitch step
+  };
+  // Null for a missing file (after one warning).
+  Sound* load(const std::string& file);
+  Mix_Chunk* chunkFor(Sound& s, const std::string& file, float pitch);
+  void applyMusicVolume();
+
+  std::string assetsDir_;
+  bool device_ = false;
+  bool muted_ = false;
+  float musicVolume_ = 1.f;
+  int rate_ = 44100, channels_ = 2;
+  Uint16 format_ = AUDIO_S16SYS;
+  std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
+  std::unordered_set<std::string> missing_;
+  Mix_Music* music_ = nullptr;
+};
+
+}  // namespace sdlb

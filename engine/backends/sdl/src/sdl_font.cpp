@@ -1,0 +1,99 @@
+#include "sdl_font.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace sdlb {
+
+namespace {
+// Rough metrics of a proportional font, for when no font file opens at all.
+constexpr float kEstimatedAdvance = 0.55f;
+constexpr float kEstimatedLineHeight = 1.17f;
+constexpr int kMaxPixelSize = 1000;
+
+size_t codepoints(const std::string& s) {
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+}  // namespace
+
+SdlFontCache::SdlFontCache(std::string assetsDir, size_t maxRendered, std::string systemFont)
+    : assetsDir_(std::move(assetsDir)),
+      systemFont_(std::move(systemFont)),
+      maxRendered_(std::max<size_t>(1, maxRendered)) {
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_)
+    eng::log(eng::LogLevel::Warning, "font", std::string("SDL_ttf failed to start: ") + TTF_GetError());
+}
+
+SdlFontCache::~SdlFontCache() {
+  lru_.clear();
+  index_.clear();
+  for (auto& [key, f] : fonts_) {
+    if (f) TTF_CloseFont(f);
+  }
+  if (ttfReady_) TTF_Quit();
+}
+
+int SdlFontCache::pixelSize(float size) {
+  if (!(size >= 1.f)) return 1;  // NaN and tiny sizes alike
+  return std::min(kMaxPixelSize, static_cast<int>(std::lround(size)));
+}
+
+TTF_Font* SdlFontCache::font(const std::string& fontFile, int px) {
+  const auto key = std::make_pair(fontFile, px);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = nullptr;
+  if (ttfReady_) {
+    const std::string path = resolveAsset(assetsDir_, fontFile);
+    if (!path.empty()) f = TTF_OpenFont(path.c_str(), px);
+    if (!f) {
+      const std::string why = path.empty() ? std::string("name refused") : TTF_GetError();
+      f = TTF_OpenFont(systemFont_.c_str(), px);
+      if (warned_.insert(fontFile).second) {
+        eng::log(eng::LogLevel::Warning, "font",
+                 "cannot open font \"" + fontFile + "\" (" + why + "); " +
+                     (f ? "using " + systemFont_ : std::string("no fallback font either, estimating sizes")));
+      }
+    }
+  }
+  fonts_.emplace(key, f);
+  return f;
+}
+
+eng::Size SdlFontCache::measure(const std::string& text, const std::string& fontFile, float size) {
+  const int px = pixelSize(size);
+  int w = 0, h = 0;
+  if (TTF_Font* f = font(fontFile, px); f && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) {
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+  return {std::ceil(kEstimatedAdvance * px * codepoints(text)), std::ceil(kEstimatedLineHeight * px)};
+}
+
+eng::Texture* SdlFontCache::render(const std::string& text, const std::string& fontFile, float size) {
+  const int px = pixelSize(size);
+  std::string key = fontFile;
+  key += '\0';
+  key += std::to_string(px);
+  key += '\0';
+  key += text;
+  if (auto it = index_.find(key); it != index_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return it->second->texture.get();
+  }
+  TTF_Font* f = font(fontFile, px);
+  if (!f || text.empty()) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return nullptr;
+  auto tex = eng::makeRef<SdlTexture>(s, fontFile, false);
+  lru_.push_front(Rendered{key, tex});
+  index_.emplace(std::move(key), lru_.begin());
+  while (lru_.size() > maxRendered_) {
+    index_.erase(lru_.back().key);
+    lru_.pop_back();
+  }
+  return tex.get();
+}
+
+}  // namespace sdlb

@@ -1,0 +1,50 @@
+// Text through SDL_ttf: measured without a window, rasterised white on demand, kept in a bounded cache.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/label.h"
+#include "sdl_texture.h"
+
+namespace sdlb {
+
+inline constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class SdlFontCache : public eng::FontCache {
+ public:
+  explicit SdlFontCache(std::string assetsDir, size_t maxRendered = 256,
+                        std::string systemFont = kSystemFont);
+  ~SdlFontCache() override;
+  SdlFontCache(const SdlFontCache&) = delete;
+  SdlFontCache& operator=(const SdlFontCache&) = delete;
+
+  eng::Size measure(const std::string& text, const std::string& fontFile, float size) override;
+  // Valid until maxRendered other texts have been rendered; hold a reference to keep it longer.
+  eng::Texture* render(const std::string& text, const std::string& fontFile, float size) override;
+  size_t renderedCount() const { return lru_.size(); }
+
+ private:
+  struct Rendered {
+    std::string key;
+    eng::RefPtr<SdlTexture> texture;
+  };
+  // Null when neither the font nor the system font opens: text is then measured by estimate.
+  TTF_Font* font(const std::string& fontFile, int px);
+  static int pixelSize(float size);
+
+  std::string assetsDir_, systemFont_;
+  size_t maxRendered_;
+  bool ttfReady_ = false;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::unordered_set<std::string> warned_;
+  std::list<Rendered> lru_;  // most recently used first
+  std::unordered_map<std::string, std::list<Rendered>::iterator> index_;
+};
+
+}  // namespace sdlb

@@ -1,0 +1,63 @@
+// The scene's renderer on an SDL_Renderer: quads and triangles become batched SDL_RenderGeometry calls.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/renderer.h"
+#include "sdlbackend/backend.h"
+
+namespace sdlb {
+
+class SdlRenderer : public eng::Renderer {
+ public:
+  // Does not own the SDL renderer, but must be destroyed before it.
+  SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize);
+  ~SdlRenderer() override;
+
+  // Where the logical picture goes in the current target (pixels). The default fills a target of the
+  // logical size exactly; the window letterboxes into its output size each frame.
+  void setTargetSize(int widthPx, int heightPx);
+
+  void beginFrame(eng::Color4B clear) override;
+  void drawTexture(const eng::Texture& texture, const eng::AffineTransform& world, eng::Size contentSize,
+                   eng::Color4B tint, eng::BlendMode blend) override;
+  void drawTriangles(const eng::Texture* texture, const eng::Vertex* vertices, size_t count,
+                     eng::BlendMode blend) override;
+  void endFrame() override;
+
+  SDL_Renderer* sdl() const { return renderer_; }
+  eng::Size logicalSize() const { return logical_; }
+  const Letterbox& letterbox() const { return box_; }
+
+  struct Stats {
+    size_t quads = 0, culled = 0, triangles = 0, batches = 0;
+  };
+  // Counts since the last beginFrame.
+  const Stats& stats() const { return stats_; }
+
+ private:
+  SDL_Texture* upload(const eng::Texture& texture);
+  void use(SDL_Texture* texture, eng::BlendMode blend);
+  void flush();
+  SDL_FPoint project(eng::Vec2 p) const {
+    return {box_.offsetX + p.x * box_.scale, box_.offsetY + (logical_.height - p.y) * box_.scale};
+  }
+  bool offScreen(const SDL_FPoint* corners, size_t n) const;
+
+  SDL_Renderer* renderer_;
+  eng::Size logical_;
+  Letterbox box_;
+  int targetW_ = 0, targetH_ = 0;
+  SDL_BlendMode premultiplied_;
+  bool premultipliedWorks_ = true;
+  std::shared_ptr<void> alive_;  // textures uploaded here check it before freeing theirs
+  std::vector<SDL_Vertex> batch_;
+  SDL_Texture* batchTexture_ = nullptr;
+  eng::BlendMode batchBlend_ = eng::BlendMode::Alpha;
+  Stats stats_;
+};
+
+}  // namespace sdlb

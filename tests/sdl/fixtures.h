@@ -1,0 +1,72 @@
+// Small files and a log catcher shared by the backend tests.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace sdlt {
+
+// A fresh folder under the system's temporary folder, removed at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "sdl_tests_XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Writes a w by h PNG of one colour.
+inline void writePng(const std::string& path, int w, int h, SDL_Color c) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+
+inline void truncateFile(const std::string& path, double keep) {
+  const auto n = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(n * keep));
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Collects warnings while alive.
+class LogCatcher {
+ public:
+  LogCatcher() {
+    previous_ = eng::setLogSink([this](eng::LogLevel level, std::string_view, std::string_view msg) {
+      if (level >= eng::LogLevel::Warning) warnings.emplace_back(msg);
+    });
+  }
+  ~LogCatcher() { eng::setLogSink(previous_); }
+  std::vector<std::string> warnings;
+
+ private:
+  eng::LogSink previous_;
+};
+
+inline Uint32 pixelAt(SDL_Surface* s, int x, int y) {
+  return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+inline SDL_Color colourAt(SDL_Surface* s, int x, int y) {
+  SDL_Color c;
+  SDL_GetRGBA(pixelAt(s, x, y), s->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+}  // namespace sdlt

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures.h"
+#include "sdl_font.h"
+
+namespace {
+
+using sdlt::LogCatcher;
+using sdlt::TempDir;
+
+class SdlFontCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(sdlb::kSystemFont)) GTEST_SKIP() << "no " << sdlb::kSystemFont;
+    std::filesystem::copy_file(sdlb::kSystemFont, dir.file("Good.ttf"));
+  }
+  TempDir dir;
+};
+
+TEST_F(SdlFontCacheTest, MeasuresWithTheFontAndRendersThatSize) {
+  LogCatcher log;
+  sdlb::SdlFontCache fonts(dir.path());
+  const eng::Size small = fonts.measure("SCORE 120", "Good.ttf", 20);
+  const eng::Size big = fonts.measure("SCORE 120", "Good.ttf", 40);
+  const eng::Size longer = fonts.measure("SCORE 120000", "Good.ttf", 20);
+  EXPECT_GT(small.width, 0);
+  EXPECT_GT(small.height, 0);
+  EXPECT_NEAR(big.width / small.width, 2.0, 0.15);
+  EXPECT_GT(longer.width, small.width);
+  eng::Texture* t = fonts.render("SCORE 120", "Good.ttf", 20);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getContentSize(), small);
+  EXPECT_EQ(fonts.render("SCORE 120", "Good.ttf", 20), t);
+  EXPECT_EQ(fonts.render("", "Good.ttf", 20), nullptr);
+  EXPECT_TRUE(log.warnings.empty());
+}
+
+TEST_F(SdlFontCacheTest, RenderedTextCacheStaysBounded) {
+  sdlb::SdlFontCache fonts(dir.path(), 8);
+  eng::RefPtr<eng::Texture> first(fonts.render("0", "Good.ttf", 20));
+  for (int score = 1; score < 100; ++score) fonts.render(std::to_string(score), "Good.ttf", 20);
+  EXPECT_EQ(fonts.renderedCount(), 8u);
+  // The first text was evicted: rendering it again gives a new texture; the held one is still intact.
+  EXPECT_NE(fonts.render("0", "Good.ttf", 20), first.get());
+  EXPECT_GT(first->getPixelsWide(), 0);
+  // Recently used text survives the churn.
+  eng::Texture* kept = fonts.render("kept", "Good.ttf", 20);
+  for (int i = 0; i < 20; ++i) {
+    fonts.render("x" + std::to_string(i), "Good.ttf", 20);
+    EXPECT_EQ(fonts.render("kept", "Good.ttf", 20), kept);
+  }
+}
+
+TEST_F(SdlFontCacheTest, FontThatFailsToOpenFallsBackAndWarnsOnce) {
+  sdlt::writeBytes(dir.file("Broken.ttf"), "not a font at all");
+  for (const char* name : {"Broken.ttf", "Missing.ttf", "../Good.ttf"}) {
+    LogCatcher log;
+    sdlb::SdlFontCache fonts(dir.path());
+    const eng::Size expected = fonts.measure("Level 3", "Good.ttf", 30);
+    EXPECT_EQ(fonts.measure("Level 3", name, 30), expected) << name;
+    EXPECT_EQ(fonts.measure("Level 4", name, 18).height, fonts.measure("Level 4", "Good.ttf", 18).height)
+        << name;
+    EXPECT_NE(fonts.render("Level 3", name, 30), nullptr) << name;
+    ASSERT_EQ(log.warnings.size(), 1u) << name;
+    EXPECT_NE(log.warnings[0].find(name), std::string::npos) << log.warnings[0];
+  }
+}
+
+TEST_F(SdlFontCacheTest, WithoutAnyFontSizesAreEstimated) {
+  LogCatcher log;
+  sdlb::SdlFontCache fonts(dir.path(), 16, dir.file("no-system-font.ttf"));
+  const eng::Size s = fonts.measure("ab", "Missing.ttf", 20);
+  EXPECT_GT(s.width, 0);
+  EXPECT_GT(s.height, 0);
+  EXPECT_GT(fonts.measure("abcd", "Missing.ttf", 20).width, s.width);
+  EXPECT_EQ(fonts.render("ab", "Missing.ttf", 20), nullptr);
+  EXPECT_EQ(log.warnings.size(), 1u);
+  // Odd sizes never reach the font library as nonsense.
+  for (float size : {0.f, -5.f, NAN, 1e9f})
+    EXPECT_GE(fonts.measure("a", "Missing.ttf", size).height, 0) << size;
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixtures.h"
+#include "sdl_renderer.h"
+#include "sdl_texture.h"
+
+namespace {
+
+// A software renderer onto a small surface, and solid textures to draw with.
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 64, kH = 96;
+  void SetUp() override {
+    target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(target);
+    renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH});
+  }
+  void TearDown() override {
+    white.reset();
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+  }
+  eng::RefPtr<sdlb::SdlTexture> solid(int w, int h, SDL_Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    return eng::makeRef<sdlb::SdlTexture>(s, "solid", false);
+  }
+  // Scene point (origin bottom-left) to the surface's pixel.
+  SDL_Color at(float x, float y) {
+    return sdlt::colourAt(target, static_cast<int>(x), kH - 1 - static_cast<int>(y));
+  }
+  static eng::AffineTransform translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
+
+  SDL_Surface* target = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<sdlb::SdlRenderer> renderer;
+  eng::RefPtr<sdlb::SdlTexture> white;
+};
+
+TEST_F(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
+  white = solid(4, 4, {255, 255, 255, 255});
+  renderer->beginFrame({0, 0, 40, 255});
+  // A 10x20 quad at (5, 5): the bottom-left of the scene is the bottom-left of the picture.
+  renderer->drawTexture(*white, translate(5, 5), {10, 20}, {255, 0, 0, 255}, eng::BlendMode::Alpha);
+  // A 90 degree clockwise turn of a 20x4 bar standing at (40, 60) lays it downward: x' = y, y' = -x.
+  renderer->drawTexture(*white, {0, -1, 1, 0, 40, 60}, {20, 4}, {0, 255, 0, 255}, eng::BlendMode::Alpha);
+  renderer->endFrame();
+  SDL_RenderFlush(sdl);
+  EXPECT_EQ(at(7, 7).r, 255);
+  EXPECT_EQ(at(14, 24).r, 255);
+  EXPECT_EQ(at(7, 27).r, 0);   // above the quad
+  EXPECT_EQ(at(7, 27).b, 40);  // the clear colour
+  EXPECT_EQ(at(42, 50).g, 255);
+  EXPECT_EQ(at(42, 43).g, 255);
+  EXPECT_EQ(at(42, 62).g, 0);
+  EXPECT_EQ(at(50, 50).g, 0);
+}
+
+TEST_F(SdlRendererTest, TintOpacityAndBlendModes) {
+  white = solid(4, 4, {255, 255, 255, 255});
+  struct Case {
+    const char* what;
+    eng::Color4B tint;
+    eng::BlendMode blend;
+    int r, g, b;  // over a clear colour of (100, 100, 100)
+  } cases[] = {
+      {"neutral alpha", {255, 255, 255, 255}, eng::BlendMode::Alpha, 255, 255, 255},
+      {"tinted", {255, 128, 0, 255}, eng::BlendMode::Alpha, 255, 128, 0},
+      {"half opacity", {255, 0, 0, 128}, eng::BlendMode::Alpha, 178, 50, 50},
+      {"additive", {100, 0, 50, 255}, eng::BlendMode::Additive, 200, 100, 150},
+      {"no blending", {10, 20, 30, 0}, eng::BlendMode::None, 10, 20, 30},
+      {"invisible", {255, 255, 255, 0}, eng::BlendMode::Alpha, 100, 100, 100},
+  };
+  for (const auto& c : cases) {
+    renderer->beginFrame({100, 100, 100, 255});
+    renderer->drawTexture(*white, translate(0, 0), {kW, kH}, c.tint, c.blend);
+    renderer->endFrame();
+    SDL_RenderFlush(sdl);
+    const SDL_Color got = at(kW / 2, kH / 2);
+    EXPECT_NEAR(got.r, c.r, 3) << c.what;
+    EXPECT_NEAR(got.g, c.g, 3) << c.what;
+    EXPECT_NEAR(got.b, c.b, 3) << c.what;
+  }
+}
+
+TEST_F(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
+  white = solid(4, 4, {255, 255, 255, 255});
+  renderer->beginFrame({0, 0, 0, 255});
+  const eng::Vec2 places[] = {{-50, 10}, {kW + 1, 10}, {10, -40}, {10, kH + 1}, {NAN, 0}, {10, 10}, {-5, -5}};
+  for (eng::Vec2 p : places) {
+    renderer->drawTexture(*white, translate(p.x, p.y), {20, 20}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
+  }
+  renderer->endFrame();
+  EXPECT_EQ(renderer->stats().quads, 7u);
+  EXPECT_EQ(renderer->stats().culled, 5u);  // the last two overlap the picture
+  EXPECT_EQ(renderer->stats().batches, 1u);
+}
+
+TEST_F(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
+  white = solid(4, 4, {255, 255, 255, 255});
+  auto other = solid(4, 4, {255, 255, 255, 255});
+  const eng::Color4B blue{0, 0, 255, 255};
+  const eng::Vertex tri[3] = {{{0, 0}, {0, 0}, blue}, {{kW, 0}, {1, 0}, blue}, {{0, kH}, {0, 1}, blue}};
+  renderer->beginFrame({0, 0, 0, 255});
+  renderer->drawTriangles(nullptr, tri, 3, eng::BlendMode::Alpha);
+  renderer->drawTriangles(nullptr, tri, 3, eng::BlendMode::Alpha);      // same batch
+  renderer->drawTriangles(white.get(), tri, 3, eng::BlendMode::Alpha);  // new texture
+  renderer->drawTriangles(white.get(), tri, 3, eng::BlendMode::Additive);
+  renderer->drawTriangles(other.get(), tri, 3, eng::BlendMode::Additive);
+  renderer->drawTriangles(other.get(), tri, 2, eng::BlendMode::Additive);  // not a whole triangle: ignored
+  renderer->drawTriangles(other.get(), nullptr, 3, eng::BlendMode::Additive);
+  renderer->endFrame();
+  SDL_RenderFlush(sdl);
+  EXPECT_EQ(renderer->stats().triangles, 5u);
+  EXPECT_EQ(renderer->stats().batches, 4u);
+  EXPECT_GT(at(5, 5).b, 200);
+  EXPECT_EQ(at(kW - 2, kH - 2).b, 0);  // outside the triangle
+}
+
+TEST_F(SdlRendererTest, LetterboxedTargetKeepsBarsBlackAndDrawsNothingIntoThem) {
+  // The logical picture is 32x96 inside the 64x96 target: bars of 16 on each side.
+  sdlb::SdlRenderer narrow(sdl, {32, 96});
+  narrow.setTargetSize(kW, kH);
+  white = solid(4, 4, {255, 255, 255, 255});
+  narrow.beginFrame({0, 0, 200, 255});
+  narrow.drawTexture(*white, translate(-100, 0), {300, 10}, {255, 0, 0, 255}, eng::BlendMode::Alpha);
+  narrow.endFrame();
+  SDL_RenderFlush(sdl);
+  EXPECT_EQ(sdlt::colourAt(target, 4, 40).b, 0);     // bar
+  EXPECT_EQ(sdlt::colourAt(target, 60, 40).b, 0);    // bar
+  EXPECT_EQ(sdlt::colourAt(target, 32, 40).b, 200);  // picture
+  EXPECT_EQ(sdlt::colourAt(target, 4, 92).r, 0);     // the wide quad is clipped at the bar
+  EXPECT_EQ(sdlt::colourAt(target, 32, 92).r, 255);
+}
+
+TEST_F(SdlRendererTest, TexturesSurviveTheirRendererAndMoveToANewOne) {
+  white = solid(4, 4, {255, 255, 255, 255});
+  renderer->beginFrame({0, 0, 0, 255});
+  renderer->drawTexture(*white, translate(0, 0), {10, 10}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
+  renderer->endFrame();
+  renderer.reset();
+  SDL_DestroyRenderer(sdl);  // frees the uploaded texture with it
+  sdl = SDL_CreateSoftwareRenderer(target);
+  renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH});
+  renderer->beginFrame({0, 0, 0, 255});
+  renderer->drawTexture(*white, translate(0, 0), {10, 10}, {0, 255, 0, 255}, eng::BlendMode::Alpha);
+  renderer->endFrame();
+  SDL_RenderFlush(sdl);
+  EXPECT_EQ(at(5, 5).g, 255);
+}
+
+}  // namespace
