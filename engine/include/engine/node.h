@@ -42,8 +42,12 @@ class Node : public Ref {
   void removeAllChildrenWithCleanup(bool cleanup);
   Node* getChildByTag(int tag) const;
   Node* getChildByName(const std::string& name) const;
-  // Children in draw order: by local z-order, then by order of arrival.
+  // Children in draw order: by local z-order, then by order of arrival. The vector changes when a child
+  // is added or removed: walk a copy, or forEachChild, to remove children on the way.
   const std::vector<Node*>& getChildren() const;
+  // Calls fn for each child in draw order, over a retained snapshot: fn may remove any node. Children
+  // that fn removes before their turn are skipped.
+  void forEachChild(const std::function<void(Node*)>& fn) const;
   size_t getChildrenCount() const;
   Node* getParent() const { return parent_; }
   void setLocalZOrder(int z);

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace eng {
+namespace {
+
+using testing::EngineTest;
+using testing::touchAt;
+
+class EventsTest : public EngineTest {
+ protected:
+  EventDispatcher& events() { return director.getEventDispatcher(); }
+
+  // An all-at-once listener on n that logs "name:count" for each began and moved event.
+  RefPtr<EventListenerTouchAllAtOnce> allAtOnce(Node* n, const std::string& name) {
+    auto l = EventListenerTouchAllAtOnce::create();
+    l->onTouchesBegan = [this, name](const std::vector<Touch*>& t) {
+      log.push_back(name + ":" + std::to_string(t.size()));
+    };
+    l->onTouchesMoved = [this, name](const std::vector<Touch*>& t) {
+      log.push_back(name + " moved " + std::to_string(t[0]->getPreviousLocation().x) + "->" +
+                    std::to_string(t[0]->getLocation().x));
+    };
+    events().addEventListenerWithSceneGraphPriority(l.get(), n);
+    return l;
+  }
+  void send(TouchPhase phase, std::vector<Touch> t) {
+    director.queueTouches(phase, std::move(t));
+    director.step();
+  }
+
+  std::vector<std::string> log;
+};
+
+TEST_F(EventsTest, TheNodeDrawnOnTopHearsFirst) {
+  Node* low = addNode();
+  Node* high = addNode();
+  high->setLocalZOrder(5);
+  Node* under = addNode(high);
+  under->setLocalZOrder(-1);  // drawn before its parent
+  Node* later = addNode();    // same z as low, arrived later: drawn after low
+  allAtOnce(low, "low");
+  allAtOnce(high, "high");
+  allAtOnce(under, "under");
+  allAtOnce(later, "later");
+  allAtOnce(scene.get(), "scene");
+  send(TouchPhase::Began, {touchAt(1, {1, 1}), touchAt(2, {2, 2})});
+  EXPECT_EQ(log, (std::vector<std::string>{"high:2", "under:2", "later:2", "low:2", "scene:2"}));
+}
+
+TEST_F(EventsTest, ListenersOutsideTheRunningSceneOrDisabledGetNothing) {
+  auto detached = Node::create();
+  allAtOnce(detached.get(), "detached");
+  auto n = Node::create();
+  scene->addChild(n.get());
+  auto l = allAtOnce(n.get(), "n");
+  l->setEnabled(false);
+  send(TouchPhase::Began, {touchAt(1, {1, 1})});
+  EXPECT_TRUE(log.empty());
+  l->setEnabled(true);
+  n->removeFromParentAndCleanup(false);  // without cleanup the listener stays, but the node is out
+  send(TouchPhase::Began, {touchAt(1, {1, 1})});
+  EXPECT_TRUE(log.empty());
+  scene->addChild(n.get());
+  send(TouchPhase::Began, {touchAt(1, {1, 1})});
+  EXPECT_EQ(log, std::vector<std::string>{"n:1"});
+  log.clear();
+  n->removeFromParent();  // cleanup drops the listener for good
+  scene->addChild(Node::create().get());
+  send(TouchPhase::Began, {touchAt(1, {1, 1})});
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventsTest, MovedTouchesCarryTheirPreviousLocation) {
+  allAtOnce(scene.get(), "s");
+  send(TouchPhase::Began, {touchAt(1, {10, 0})});
+  send(TouchPhase::Moved, {touchAt(1, {20, 0})});
+  send(TouchPhase::Moved, {touchAt(1, {35, 0})});
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "s moved 10.000000->20.000000");
+  EXPECT_EQ(log[2], "s moved 20.000000->35.000000");
+}
+
+TEST_F(EventsTest, ASwallowingOneByOneListenerKeepsItsTouchFromTheRest) {
+  Node* menu = addNode();
+  menu->setLocalZOrder(10);
+  auto item = EventListenerTouchOneByOne::create();
+  item->setSwallowTouches(true);
+  item->onTouchBegan = [](Touch* t) { return t->getLocation().x < 100; };  // the "item" is x < 100
+  int ended = 0;
+  item->onTouchEnded = [&](Touch*) { ++ended; };
+  events().addEventListenerWithSceneGraphPriority(item.get(), menu);
+  allAtOnce(scene.get(), "game");
+  send(TouchPhase::Began, {touchAt(1, {50, 0}), touchAt(2, {500, 0})});
+  EXPECT_EQ(log, std::vector<std::string>{"game:1"});
+  send(TouchPhase::Ended, {touchAt(1, {50, 0})});
+  EXPECT_EQ(ended, 1);
+  log.clear();
+  send(TouchPhase::Began, {touchAt(3, {50, 0})});
+  EXPECT_TRUE(log.empty());  // every touch was swallowed: the all-at-once listener is not called
+}
+
+TEST_F(EventsTest, ACallbackMayRemoveListenersAndNodesMidEvent) {
+  Node* top = addNode();
+  top->setLocalZOrder(1);
+  Node* bottom = addNode();
+  auto lb = allAtOnce(bottom, "bottom");
+  auto lt = EventListenerTouchAllAtOnce::create();
+  lt->onTouchesBegan = [&, top, bottom](const std::vector<Touch*>&) {
+    log.push_back("top");
+    bottom->removeFromParent();  // its listener goes with it, before its turn
+    top->removeFromParent();     // and this node goes while its own call-back runs
+    log.push_back(top->isRunning() ? "running" : "out");
+  };
+  events().addEventListenerWithSceneGraphPriority(lt.get(), top);
+  send(TouchPhase::Began, {touchAt(1, {1, 1})});
+  EXPECT_EQ(log, (std::vector<std::string>{"top", "out"}));
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+  EXPECT_EQ(lt->getNode(), nullptr);
+}
+
+}  // namespace
+}  // namespace eng
