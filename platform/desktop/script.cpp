@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,22 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
+}
+
+struct FieldRange {
+  bool whole;
+  double min, max;
+};
+
+// The game keeps these in 16- and 32-bit integers and single-precision floats; a value outside would wrap.
+FieldRange fieldRange(std::string_view field) {
+  constexpr FieldRange i16{true, -32768, 32767}, i32{true, -2147483648.0, 2147483647.0},
+      f32{false, 0, 3.4028234663852886e38};
+  if (field == "score" || field == "addonChance") return i32;
+  if (field == "level" || field == "bulletBar" || field == "minigunAmmo" || field == "rocketAmmo" ||
+      field == "bombAmmo")
+    return i16;
+  return f32;
 }
 
 std::string quoted(std::string_view s) {
@@ -96,6 +113,12 @@ std::string parseLine(const std::vector<std::string_view>& w, Command* c) {
         return "unknown set field " + quoted(w[2]);
       c->text = std::string(w[2]);
       if (auto e = number(w[3], &c->value); !e.empty()) return e;
+      const FieldRange range = fieldRange(w[2]);
+      if (range.whole && (c->value != std::floor(c->value) || c->value < range.min || c->value > range.max))
+        return std::string(w[2]) + " takes a whole number from " + formatExact(range.min) + " to " +
+               formatExact(range.max) + ", not " + std::string(w[3]);
+      if (!range.whole && std::fabs(c->value) > range.max)
+        return std::string(w[2]) + " " + std::string(w[3]) + " is out of range";
       break;
     }
     case CommandKind::SpawnAddon: {

@@ -1,0 +1,229 @@
+#include "app_driver.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/app_delegate.h"
+#include "app/menu_game.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "game/game_scene.h"
+#include "player/player.h"
+#include "sdlbackend/backend.h"
+#include "services/game_events.h"
+#include "state_capture.h"
+
+namespace desk {
+
+// The game's outside calls, written into the dump's events.
+class Driver::Recorder : public zen::GameEvents {
+ public:
+  explicit Recorder(EventLog* log) : log_(log) {}
+  void message(const std::string& text) override { log_->message(text); }
+  void bar(const std::string& text) override { log_->bar(text); }
+  void service(const std::string& call, const std::string& role, const std::string& id, long long score) override {
+    log_->service(call, role, id, score);
+  }
+  void ad(const std::string& location) override { log_->ad(location); }
+  void share(const std::string& link, const std::string& description, const std::string& dialog) override {
+    log_->share(link, description, dialog);
+  }
+  void tweet(const std::string& text, const std::string& image) override { log_->tweet(text, image); }
+
+ private:
+  EventLog* log_;
+};
+
+Driver::Driver() = default;
+
+Driver::~Driver() {
+  // The scenes go with the director; they may still play or stop sounds on the way out.
+  app_.reset();
+  if (backend_ && backend_->services().audio) backend_->services().audio->setObserver({});
+  director_.reset();
+}
+
+bool Driver::start(const DriverConfig& config, std::string* error) {
+  config_ = config;
+  sdlb::BackendOptions bo;
+  bo.logicalSize = config.size;
+  bo.window = config.window;
+  bo.assetsDir = config.assetsDir;
+  backend_ = sdlb::Backend::create(bo, error);
+  if (!backend_) return false;
+
+  store_ = std::make_unique<eng::KeyValueStore>(config.storePath);
+  log_.setEnabled(config.recordEvents);
+  recorder_ = std::make_unique<Recorder>(&log_);
+
+  eng::Services services = backend_->services();
+  services.store = store_.get();
+  if (services.audio) {
+    services.audio->setObserver([this](const eng::AudioEvent& e) {
+      switch (e.kind) {
+        case eng::AudioEvent::Sound:
+          log_.sound(e.file, e.pitch, e.pan, e.gain);
+          break;
+        case eng::AudioEvent::Music:
+          log_.music(e.file, e.loop);
+          break;
+        case eng::AudioEvent::MusicStop:
+          log_.musicStop();
+          break;
+      }
+    });
+  }
+  director_ = std::make_unique<eng::Director>(config.size, services, config.seed);
+  director_->setAccelerometerReading({sdlb::kRestTiltX, sdlb::kRestTiltY, 0, 0});
+  app_ = std::make_unique<zen::AppDelegate>(recorder_.get());
+  log_.setTime(0);
+  if (!app_->applicationDidFinishLaunching()) {
+    *error = "the game failed to start";
+    return false;
+  }
+  return true;
+}
+
+zen::GameScene* Driver::gameScene() const { return dynamic_cast<zen::GameScene*>(director_->getRunningScene()); }
+
+zen::MenuGame* Driver::menu() const { return dynamic_cast<zen::MenuGame*>(director_->getRunningScene()); }
+
+void Driver::warn(const Command& c, const std::string& what) {
+  std::cerr << "zentrova: " << config_.scriptName << ":" << c.line << ": warning: " << what << "\n";
+}
+
+void Driver::apply(const Command& c) {
+  log_.setTime(time());
+  switch (c.kind) {
+    case CommandKind::Tilt:
+      director_->setAccelerometerReading({c.points[0].x, c.points[0].y, 0, time()});
+      break;
+    case CommandKind::Tap:
+    case CommandKind::Taps: {
+      // A tap that is still to end goes first, so that its end does not follow this one's start.
+      flushEnds();
+      std::vector<eng::Touch> began;
+      for (size_t i = 0; i < c.points.size(); ++i) {
+        const int id = static_cast<int>(i);
+        const eng::Vec2 p(static_cast<float>(c.points[i].x), static_cast<float>(c.points[i].y));
+        touches_[id] = {p, p};
+        began.push_back({id, p, p, p});
+        endNextFrame_.push_back(id);
+      }
+      director_->queueTouches(eng::TouchPhase::Began, std::move(began));
+      break;
+    }
+    case CommandKind::Drag: {
+      const eng::Vec2 p(static_cast<float>(c.points[0].x), static_cast<float>(c.points[0].y));
+      auto it = touches_.find(0);
+      TouchTrack track = it != touches_.end() ? it->second : TouchTrack{p, p};
+      director_->queueTouches(eng::TouchPhase::Moved, {{0, p, track.last, track.start}});
+      touches_[0] = {p, track.start};
+      break;
+    }
+    case CommandKind::Dump:
+      printDump();
+      break;
+    case CommandKind::Screenshot:
+      screenshot(c.text);
+      break;
+    case CommandKind::Background:
+      if (!inBackground_) app_->applicationDidEnterBackground();
+      inBackground_ = true;
+      break;
+    case CommandKind::Foreground:
+      if (inBackground_) app_->applicationWillEnterForeground();
+      inBackground_ = false;
+      break;
+    case CommandKind::Set:
+      setField(c);
+      break;
+    case CommandKind::SpawnAddon: {
+      zen::GameScene* g = gameScene();
+      if (!g || !g->playerShip || !g->playerShip->sprite) {
+        warn(c, "spawn addon " + c.text + " has no effect: no player ship yet");
+        break;
+      }
+      g->spawnAddonAt(c.text, g->playerShip->sprite->getPositionX());
+      break;
+    }
+    case CommandKind::Quit:
+      quit_ = true;
+      break;
+  }
+}
+
+void Driver::setField(const Command& c) {
+  const std::string& f = c.text;
+  const double v = c.value;
+  if (f == "MAX_SPEED_BULLET") {
+    zen::MAX_SPEED_BULLET = static_cast<float>(v);
+    return;
+  }
+  zen::GameScene* g = gameScene();
+  if (!g) {
+    warn(c, "set " + f + " has no effect: no game is running");
+    return;
+  }
+  // The script parser has checked each value against the field's range.
+  if (f == "level") g->level = static_cast<int16_t>(v);
+  else if (f == "score") g->score = static_cast<int32_t>(v);
+  else if (f == "timeToNextLevel") g->timeToNextLevel = static_cast<float>(v);
+  else if (f == "bulletBar") g->bulletBar = static_cast<int16_t>(v);
+  else if (f == "minigunAmmo") g->minigunAmmo = static_cast<int16_t>(v);
+  else if (f == "rocketAmmo") g->rocketAmmo = static_cast<int16_t>(v);
+  else if (f == "bombAmmo") g->bombAmmo = static_cast<int16_t>(v);
+  else if (f == "addonChance") g->addonChance = static_cast<int32_t>(v);
+  else if (!g->playerShip) warn(c, "set " + f + " has no effect: no player ship yet");
+  else if (f == "hp") g->playerShip->hp = static_cast<float>(v);
+  else if (f == "damageReduction") g->playerShip->damageReduction = static_cast<float>(v);
+  else if (f == "steeringFactor") g->playerShip->steeringFactor = static_cast<float>(v);
+}
+
+void Driver::flushEnds() {
+  if (endingIds_.empty()) return;
+  std::vector<eng::Touch> ended;
+  for (int id : endingIds_) {
+    auto it = touches_.find(id);
+    if (it != touches_.end()) ended.push_back({id, it->second.last, it->second.last, it->second.start});
+  }
+  endingIds_.clear();
+  if (!ended.empty()) director_->queueTouches(eng::TouchPhase::Ended, std::move(ended));
+}
+
+void Driver::frame() {
+  log_.setTime(time());
+  flushEnds();
+  std::swap(endingIds_, endNextFrame_);
+  director_->step();
+  ++frame_;
+}
+
+DumpState Driver::capture() {
+  DumpState s = captureState(*director_, *store_);
+  s.t = time();
+  s.frame = frame_;
+  s.seed = config_.seed;
+  s.events = log_.take();
+  return s;
+}
+
+void Driver::printDump() {
+  std::string line = formatDump(capture());
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool Driver::screenshot(const std::string& path) {
+  if (backend_->renderToPng(*director_, path)) return true;
+  std::cerr << "zentrova: could not write the screenshot " << path << "\n";
+  failed_ = true;
+  return false;
+}
+
+}  // namespace desk

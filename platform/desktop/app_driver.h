@@ -1,0 +1,101 @@
+// Owns one running game: the backend, the store, the director and the application, and applies input
+// commands to them. Script lines, window input and the bot all go through apply().
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dump.h"
+#include "engine/types.h"
+#include "script.h"
+
+namespace eng {
+class Director;
+class KeyValueStore;
+}  // namespace eng
+namespace sdlb {
+class Backend;
+}
+namespace zen {
+class AppDelegate;
+class GameScene;
+class MenuGame;
+}  // namespace zen
+
+namespace desk {
+
+// One display frame of the clock: the director's fixed step.
+inline constexpr double kFrameSeconds = 1.0 / 60.0;
+
+struct DriverConfig {
+  eng::Size size{640, 1136};
+  uint64_t seed = 1;
+  std::string storePath;
+  std::string assetsDir;
+  bool window = false;
+  bool recordEvents = true;   // false when no dump can ever be printed
+  std::string scriptName = "script";  // for warnings about lines that had no effect
+};
+
+class Driver {
+ public:
+  Driver();
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // Makes the backend (window or offscreen), the store and the director, then launches the app.
+  bool start(const DriverConfig& config, std::string* error);
+
+  void apply(const Command& c);
+  // One display frame: the end of last frame's taps, then one director step (none in the background).
+  void frame();
+
+  // The clock: start time of the next frame, and frames so far.
+  double time() const { return static_cast<double>(frame_) * kFrameSeconds; }
+  int64_t frameCount() const { return frame_; }
+  bool quitRequested() const { return quit_; }
+  // A screenshot could not be written; the run ends with status 1.
+  bool failed() const { return failed_; }
+
+  DumpState capture();
+  void printDump();
+  bool screenshot(const std::string& path);
+
+  eng::Director& director() { return *director_; }
+  sdlb::Backend& backend() { return *backend_; }
+  zen::GameScene* gameScene() const;
+  zen::MenuGame* menu() const;
+  eng::Size size() const { return config_.size; }
+
+ private:
+  class Recorder;
+  void setField(const Command& c);
+  void flushEnds();
+  void warn(const Command& c, const std::string& what);
+
+  DriverConfig config_;
+  std::unique_ptr<sdlb::Backend> backend_;
+  std::unique_ptr<eng::KeyValueStore> store_;
+  EventLog log_;
+  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<eng::Director> director_;
+  std::unique_ptr<zen::AppDelegate> app_;
+  int64_t frame_ = 0;
+  bool quit_ = false;
+  bool failed_ = false;
+  bool inBackground_ = false;
+  // Where each touch was last and where it began, so moves carry their previous and start points.
+  struct TouchTrack {
+    eng::Vec2 last, start;
+  };
+  std::map<int, TouchTrack> touches_;
+  // Touches that end at the start of the next frame (a tap is began, then ended one frame later).
+  std::vector<int> endingIds_;
+  std::vector<int> endNextFrame_;
+};
+
+}  // namespace desk

@@ -1,0 +1,49 @@
+#include "runner.h"
+
+#include <algorithm>
+
+namespace desk {
+
+Session::Session(Driver& driver, RunPlan plan) : driver_(driver), plan_(std::move(plan)) {
+  std::stable_sort(plan_.screenshots.begin(), plan_.screenshots.end(),
+                   [](const ScreenshotAt& a, const ScreenshotAt& b) { return a.time < b.time; });
+}
+
+void Session::apply(const Command& c) {
+  driver_.apply(c);
+  if (record_) record_(c);
+}
+
+void Session::applyLive(Command c) {
+  c.time = driver_.time();
+  apply(c);
+}
+
+bool Session::beforeFrame() {
+  const double t = driver_.time();
+  while (nextLine_ < plan_.script.size() && plan_.script[nextLine_].time <= t && !driver_.quitRequested())
+    apply(plan_.script[nextLine_++]);
+  if (driver_.quitRequested()) return false;
+  if (plan_.bot)
+    for (const Command& c : bot_.decide(driver_)) apply(c);
+  if (plan_.dumpEvery) {
+    // One dump a frame at most, however small the interval.
+    bool due = false;
+    while (static_cast<double>(nextDump_) * *plan_.dumpEvery <= t) {
+      due = true;
+      ++nextDump_;
+    }
+    if (due) driver_.printDump();
+  }
+  while (nextShot_ < plan_.screenshots.size() && plan_.screenshots[nextShot_].time <= t)
+    driver_.screenshot(plan_.screenshots[nextShot_++].path);
+  return !(plan_.until && t >= *plan_.until);
+}
+
+int runHeadless(Driver& driver, RunPlan plan) {
+  Session session(driver, std::move(plan));
+  while (session.beforeFrame()) driver.frame();
+  return driver.failed() ? 1 : 0;
+}
+
+}  // namespace desk
