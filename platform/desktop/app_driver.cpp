@@ -25,7 +25,8 @@ class Driver::Recorder : public zen::GameEvents {
   explicit Recorder(EventLog* log) : log_(log) {}
   void message(const std::string& text) override { log_->message(text); }
   void bar(const std::string& text) override { log_->bar(text); }
-  void service(const std::string& call, const std::string& role, const std::string& id, long long score) override {
+  void service(const std::string& call, const std::string& role, const std::string& id,
+               long long score) override {
     log_->service(call, role, id, score);
   }
   void ad(const std::string& location) override { log_->ad(location); }
@@ -88,9 +89,13 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
   return true;
 }
 
-zen::GameScene* Driver::gameScene() const { return dynamic_cast<zen::GameScene*>(director_->getRunningScene()); }
+zen::GameScene* Driver::gameScene() const {
+  return dynamic_cast<zen::GameScene*>(director_->getRunningScene());
+}
 
-zen::MenuGame* Driver::menu() const { return dynamic_cast<zen::MenuGame*>(director_->getRunningScene()); }
+zen::MenuGame* Driver::menu() const {
+  return dynamic_cast<zen::MenuGame*>(director_->getRunningScene());
+}
 
 void Driver::warn(const Command& c, const std::string& what) {
   std::cerr << "zentrova: " << config_.scriptName << ":" << c.line << ": warning: " << what << "\n";
@@ -170,18 +175,30 @@ void Driver::setField(const Command& c) {
     return;
   }
   // The script parser has checked each value against the field's range.
-  if (f == "level") g->level = static_cast<int16_t>(v);
-  else if (f == "score") g->score = static_cast<int32_t>(v);
-  else if (f == "timeToNextLevel") g->timeToNextLevel = static_cast<float>(v);
-  else if (f == "bulletBar") g->bulletBar = static_cast<int16_t>(v);
-  else if (f == "minigunAmmo") g->minigunAmmo = static_cast<int16_t>(v);
-  else if (f == "rocketAmmo") g->rocketAmmo = static_cast<int16_t>(v);
-  else if (f == "bombAmmo") g->bombAmmo = static_cast<int16_t>(v);
-  else if (f == "addonChance") g->addonChance = static_cast<int32_t>(v);
-  else if (!g->playerShip) warn(c, "set " + f + " has no effect: no player ship yet");
-  else if (f == "hp") g->playerShip->hp = static_cast<float>(v);
-  else if (f == "damageReduction") g->playerShip->damageReduction = static_cast<float>(v);
-  else if (f == "steeringFactor") g->playerShip->steeringFactor = static_cast<float>(v);
+  if (f == "level")
+    g->level = static_cast<int16_t>(v);
+  else if (f == "score")
+    g->score = static_cast<int32_t>(v);
+  else if (f == "timeToNextLevel")
+    g->timeToNextLevel = static_cast<float>(v);
+  else if (f == "bulletBar")
+    g->bulletBar = static_cast<int16_t>(v);
+  else if (f == "minigunAmmo")
+    g->minigunAmmo = static_cast<int16_t>(v);
+  else if (f == "rocketAmmo")
+    g->rocketAmmo = static_cast<int16_t>(v);
+  else if (f == "bombAmmo")
+    g->bombAmmo = static_cast<int16_t>(v);
+  else if (f == "addonChance")
+    g->addonChance = static_cast<int32_t>(v);
+  else if (!g->playerShip)
+    warn(c, "set " + f + " has no effect: no player ship yet");
+  else if (f == "hp")
+    g->playerShip->hp = static_cast<float>(v);
+  else if (f == "damageReduction")
+    g->playerShip->damageReduction = static_cast<float>(v);
+  else if (f == "steeringFactor")
+    g->playerShip->steeringFactor = static_cast<float>(v);
 }
 
 void Driver::flushEnds() {

@@ -36,7 +36,7 @@ struct DriverConfig {
   std::string storePath;
   std::string assetsDir;
   bool window = false;
-  bool recordEvents = true;   // false when no dump can ever be printed
+  bool recordEvents = true;           // false when no dump can ever be printed
   std::string scriptName = "script";  // for warnings about lines that had no effect
 };
 

@@ -92,7 +92,8 @@ std::vector<Command> Bot::decide(Driver& d) {
     if (!n) return;
     const eng::Vec2 p = n->getPosition();
     const float dx = p.x - at.x, dy = p.y - at.y;
-    if (dy > -H * 0.05f && dy < H * 0.25f && std::fabs(dx) < W * 0.2f) goalX = at.x - (dx >= 0 ? 1 : -1) * W * 0.3;
+    if (dy > -H * 0.05f && dy < H * 0.25f && std::fabs(dx) < W * 0.2f)
+      goalX = at.x - (dx >= 0 ? 1 : -1) * W * 0.3;
   };
   for (const auto& m : g->meteors)
     if (m) avoid(m->sprite.get());
@@ -104,8 +105,8 @@ std::vector<Command> Bot::decide(Driver& d) {
 
   const double k = std::max(0.1, static_cast<double>(ship.steeringFactor));
   double tiltX = std::clamp((goalX - at.x) / kEventsToClose / (kPointsPerG * k), -kMaxTilt, kMaxTilt);
-  double tiltY = std::clamp(((goalY - at.y) / kEventsToClose / k - 15) / kPointsPerG, sdlb::kRestTiltY - kMaxTilt,
-                            sdlb::kRestTiltY + kMaxTilt);
+  double tiltY = std::clamp(((goalY - at.y) / kEventsToClose / k - 15) / kPointsPerG,
+                            sdlb::kRestTiltY - kMaxTilt, sdlb::kRestTiltY + kMaxTilt);
   // Coarse steps keep the recording short: a new line only when the reading really changes.
   tiltX = std::round(tiltX * 50) / 50;
   tiltY = std::round(tiltY * 50) / 50;
@@ -128,7 +129,8 @@ std::vector<Command> Bot::decide(Driver& d) {
       target = e->sprite->getPosition();
     }
   }
-  if (!target || inTopBarOrButtons(*g, *target)) target = eng::Vec2(at.x, std::min(at.y + H * 0.4f, H * 0.7f));
+  if (!target || inTopBarOrButtons(*g, *target))
+    target = eng::Vec2(at.x, std::min(at.y + H * 0.4f, H * 0.7f));
   if (inTopBarOrButtons(*g, *target)) return out;
   framesSinceShot_ = 0;
   out.push_back(makeCommand(d, CommandKind::Tap, {{target->x, target->y}}));

@@ -110,8 +110,8 @@ int run(int argc, char** argv) {
 
   desk::DriverConfig config;
   config.size = {static_cast<float>(o.width.value_or(640)), static_cast<float>(o.height.value_or(1136))};
-  config.seed = o.seed.value_or(
-      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  config.seed =
+      o.seed.value_or(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   config.assetsDir = o.assetsDir.value_or(defaultAssets());
   config.scriptName = o.scriptPath ? (*o.scriptPath == "-" ? "-" : *o.scriptPath) : "input";
   bool anyDump = o.dumpEvery.has_value();
@@ -129,16 +129,16 @@ int run(int argc, char** argv) {
     config.storePath = o.storePath.value_or(eng::KeyValueStore::defaultPath());
     config.recordEvents = anyDump;
     if (driver->start(config, &error)) {
-      const std::string header = "# zentrova recording: seed " + std::to_string(config.seed) + " size " +
-                                 std::to_string(static_cast<int>(config.size.width)) + "x" +
-                                 std::to_string(static_cast<int>(config.size.height)) +
-                                 "\n# replay: zentrova --headless --seed " + std::to_string(config.seed) +
-                                 " --size " + std::to_string(static_cast<int>(config.size.width)) + "x" +
-                                 std::to_string(static_cast<int>(config.size.height)) +
-                                 " --script THIS_FILE\n";
+      const std::string header =
+          "# zentrova recording: seed " + std::to_string(config.seed) + " size " +
+          std::to_string(static_cast<int>(config.size.width)) + "x" +
+          std::to_string(static_cast<int>(config.size.height)) + "\n# replay: zentrova --headless --seed " +
+          std::to_string(config.seed) + " --size " + std::to_string(static_cast<int>(config.size.width)) +
+          "x" + std::to_string(static_cast<int>(config.size.height)) + " --script THIS_FILE\n";
       return desk::runWindow(*driver, std::move(plan), recordingPath(), header);
     }
-    std::cerr << "zentrova: the window did not open (" << error << "): running the headless bot demo instead\n";
+    std::cerr << "zentrova: the window did not open (" << error
+              << "): running the headless bot demo instead\n";
     driver = std::make_unique<desk::Driver>();
   }
   if (!o.headless) {
@@ -168,4 +168,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+  return run(argc, argv);
+}

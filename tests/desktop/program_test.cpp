@@ -1,0 +1,270 @@
+// Runs the built zentrova program headless, as the outside tests do, and reads its dumps.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> lines() const {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+};
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/zentrova-test-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string file(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Runs the program with these arguments; stdinText goes to its standard input.
+  Result run(std::vector<std::string> args, const std::string& stdinText = "") {
+    const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+    std::ofstream(in) << stdinText;
+    pid_t pid = fork();
+    if (pid == 0) {
+      int fi = open(in.c_str(), O_RDONLY), fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+          fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fi, 0);
+      dup2(fo, 1);
+      dup2(fe, 2);
+      std::vector<char*> argv{const_cast<char*>(ZENTROVA_BIN)};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(ZENTROVA_BIN, argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+// The text of a key's value in a dump line (the first occurrence).
+std::string valueOf(const std::string& line, const std::string& key) {
+  std::smatch m;
+  if (!std::regex_search(line, m, std::regex("\"" + key + "\":([^,}\\]]*)"))) return "<absent>";
+  return m[1];
+}
+
+TEST_F(Program, MenuDumpsAtEachInterval) {
+  Result r = run({"--headless", "--until", "2", "--dump-every", "1", "--seed", "7"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = r.lines();
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  const char* frames[] = {"0", "60", "120"};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind("{\"t\":" + std::to_string(i) + ",\"frame\":" + frames[i] + ",\"seed\":7,", 0),
+              0u)
+        << lines[i];
+    EXPECT_THAT(lines[i], HasSubstr(R"("scene":"menu","aboutShown":false,"game":null,)"));
+  }
+  // The menu's music starts at launch and shows in the first dump's events.
+  EXPECT_THAT(lines[0], HasSubstr(R"({"t":0,"type":"music","file":"menu.mp3","loop":true})"));
+}
+
+TEST_F(Program, TapOnTheMenuStartsAGameWithItsStartValues) {
+  const std::string script = file("start.script",
+                                  "1.0 tap 320 700\n"
+                                  "1.5 dump\n"
+                                  "2.0 set score 50\n"
+                                  "2.0 set MAX_SPEED_BULLET 1500\n"
+                                  "2.0 dump\n");
+  Result r = run({"--headless", "--until", "2", "--seed", "3", "--script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = r.lines();
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  const std::string& g = lines[0];
+  EXPECT_THAT(g, HasSubstr(R"("scene":"game")"));
+  const std::pair<const char*, const char*> start[] = {
+      {"gameRunning", "true"},
+      {"isPaused", "false"},
+      {"level", "1"},
+      {"score", "0"},
+      {"levelDuration", "12"},
+      {"spawnInterval", "1.29999995"},
+      {"enemyMoveDuration", "2"},
+      {"enemiesPerSpawn", "2"},
+      {"addonsPerSpawn", "1"},
+      {"addonChance", "15"},
+      {"enemiesActive", "true"},
+      {"laserPairActive", "false"},
+      {"aimAtTopCentre", "true"},
+      {"normalGunSelected", "true"},
+      {"minigunSelected", "false"},
+      {"minigunAmmo", "0"},
+      {"bulletBar", "100"},
+      {"bombsInFlight", "0"},
+      {"MAX_SPEED_BULLET", "1100"},
+      {"boss", "null"},
+      {"results", "null"},
+  };
+  for (auto [key, value] : start) EXPECT_EQ(valueOf(g, key), value) << key << " in " << g;
+  EXPECT_THAT(valueOf(g, "currentMusic"), testing::AnyOf("\"background_music.mp3\"", "\"game_music.mp3\""));
+  EXPECT_THAT(g, HasSubstr(R"("type":"musicStop")"));
+  EXPECT_EQ(valueOf(lines[1], "score"), "50");
+  EXPECT_EQ(valueOf(lines[1], "MAX_SPEED_BULLET"), "1500");
+}
+
+TEST_F(Program, TopBarPausesAndThePlayIconResumes) {
+  // 640x1136: the top bar is centred at the top edge, the play icon in the middle of the screen.
+  const std::string script = file("pause.script",
+                                  "1.0 tap 320 700\n"
+                                  "3.0 tap 320 1100\n"
+                                  "3.5 dump\n"
+                                  "4.5 dump\n"
+                                  "5.0 tap 320 568\n"
+                                  "5.5 dump\n"
+                                  "6.0 dump\n");
+  Result r = run({"--headless", "--until", "6", "--seed", "3", "--script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = r.lines();
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  for (int i : {0, 1}) {
+    EXPECT_EQ(valueOf(lines[i], "isPaused"), "true") << lines[i];
+    EXPECT_EQ(valueOf(lines[i], "gameRunning"), "false");
+  }
+  // Frozen: the level count-down does not move while paused, and runs on after the resume.
+  EXPECT_EQ(valueOf(lines[0], "timeToNextLevel"), valueOf(lines[1], "timeToNextLevel"));
+  EXPECT_EQ(valueOf(lines[2], "isPaused"), "false");
+  EXPECT_EQ(valueOf(lines[2], "gameRunning"), "true");
+}
+
+TEST_F(Program, BackgroundStopsTheGameButNotTheClock) {
+  const std::string script = file("bg.script",
+                                  "1.0 tap 320 700\n"
+                                  "3.0 background\n"
+                                  "3.5 dump\n"
+                                  "4.5 dump\n"
+                                  "5.0 foreground\n"
+                                  "6.0 dump\n");
+  Result r = run({"--headless", "--until", "6", "--seed", "3", "--script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = r.lines();
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(valueOf(lines[1], "frame"), "270");
+  auto withoutClock = [](std::string s) {
+    return std::regex_replace(s, std::regex(R"(^\{"t":[^,]*,"frame":[^,]*,)"), "");
+  };
+  EXPECT_EQ(withoutClock(lines[0]), withoutClock(lines[1]));
+  EXPECT_EQ(valueOf(lines[2], "gameRunning"), "true");
+  EXPECT_NE(valueOf(lines[1], "timeToNextLevel"), valueOf(lines[2], "timeToNextLevel"));
+}
+
+TEST_F(Program, SameSeedAndScriptGiveTheSameDumps) {
+  const std::string script = file("bot.script", "0.5 tilt 0.2 -0.5\n2.0 tap 100 500\n");
+  std::vector<std::string> args = {"--headless", "--bot",  "--until", "8",        "--dump-every",
+                                   "0.5",        "--seed", "12345",   "--script", script};
+  Result a = run(args), b = run(args);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_FALSE(a.out.empty());
+  EXPECT_EQ(a.out, b.out);
+  // The bot has started a game and fired.
+  EXPECT_THAT(a.out, HasSubstr(R"("scene":"game")"));
+  EXPECT_THAT(a.out, HasSubstr(R"("file":"laser.mp3")"));
+}
+
+TEST_F(Program, ScreenshotsAreWritten) {
+  const fs::path menu = dir_ / "menu.png", game = dir_ / "game.png";
+  const std::string script = file("shot.script", "1.0 tap 320 700\n2.5 screenshot " + game.string() + "\n");
+  Result r = run({"--headless", "--until", "3", "--size", "360x640", "--screenshot-at",
+                  "0.5:" + menu.string(), "--script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const fs::path& p : {menu, game}) EXPECT_EQ(slurp(p).substr(0, 4), "\x89PNG") << p;
+  Result bad = run({"--headless", "--until", "1", "--screenshot-at", "0:/nonexistent/dir/x.png"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_THAT(bad.err, HasSubstr("/nonexistent/dir/x.png"));
+}
+
+TEST_F(Program, BadInputExitsWithStatusTwoAndSimulatesNothing) {
+  struct Case {
+    std::string script;  // empty: no script
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string ok = "0 dump\n";
+  const Case cases[] = {
+      {"", {"--frobnicate"}, "'--frobnicate': unknown option"},
+      {"", {"--until", "soon"}, "--until 'soon'"},
+      {ok + "1 fly 3 4\n", {}, "bad.script:2: unknown command 'fly'"},
+      {ok + "1 tap 3\n", {}, "bad.script:2: tap takes 2 arguments"},
+      {ok + "1 tilt x 0\n", {}, "bad.script:2: 'x' is not a number"},
+      {ok + "-1 dump\n", {}, "bad.script:2: time -1 is negative"},
+      {ok + "2 dump\n1 dump\n", {}, "bad.script:3: time 1 is earlier than the line before"},
+      {ok + "1 set lives 3\n", {}, "bad.script:2: unknown set field 'lives'"},
+      {"", {"--script", "/nonexistent/x.script"}, "/nonexistent/x.script: cannot read the script"},
+      {"", {"--assets", "/nonexistent/assets"}, "--assets '/nonexistent/assets': no such folder"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--until", "1", "--dump-every", "0.5"};
+    if (!c.script.empty()) args.insert(args.end(), {"--script", file("bad.script", c.script)});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = run(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_THAT(r.err, HasSubstr(c.message));
+    EXPECT_EQ(r.out, "") << c.message;  // not one dump: nothing ran
+  }
+  Result fromStdin = run({"--headless", "--script", "-"}, "0 dump\n0.5 tap 1\n");
+  EXPECT_EQ(fromStdin.status, 2);
+  EXPECT_THAT(fromStdin.err, HasSubstr("-:2: tap takes 2 arguments"));
+  EXPECT_EQ(fromStdin.out, "");
+}
+
+TEST_F(Program, ScriptFromStandardInputAndLinesWithoutEffect) {
+  Result r =
+      run({"--headless", "--until", "1", "--script", "-"}, "0.5 set hp 5\n0.5 dump\n0.75 quit\n1 dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("-:1: warning: set hp has no effect"));
+  auto lines = r.lines();
+  ASSERT_EQ(lines.size(), 1u) << r.out;  // quit came before the second dump
+  EXPECT_EQ(valueOf(lines[0], "frame"), "30");
+}
+
+TEST_F(Program, HelpAndVersion) {
+  Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* o : {"--size WxH", "--seed N", "--store PATH", "--assets DIR", "--script PATH|-",
+                        "--until SECONDS", "--bot", "--dump-every SECONDS", "--screenshot-at T:PATH"})
+    EXPECT_THAT(help.out, HasSubstr(o));
+  Result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, HasSubstr("zentrova "));
+}
+
+}  // namespace
