@@ -246,7 +246,10 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     if (replayButton) {
       onResultsTouch(p);
     } else if (isPaused) {
-      if (pausePlayIcon && pausePlayIcon->getBoundingBox().containsPoint(p)) {
+      // The top bar toggles: a second tap on it resumes, as the play icon does.
+      const bool onIcon = pausePlayIcon && pausePlayIcon->getBoundingBox().containsPoint(p);
+      const bool onBar = upperInfoBar && upperInfoBar->getBoundingBox().containsPoint(p);
+      if (onIcon || onBar) {
         isPaused = false;
         resumeGame();
       }

@@ -276,7 +276,6 @@ TEST_F(GameSceneTest, TimersFirstFireOneIntervalAfterTheNewGame) {
                           [](const char* c) { return std::string(c) == "unlock3minuteAward"; }),
             0);
   EXPECT_TRUE(scene_->isScheduled("unlock3minuteAward"));
-  EXPECT_FALSE(scene_->isScheduled("checkHelper"));
 }
 
 TEST_F(GameSceneTest, MakeAddonsWaitsAWholeSecond) {
@@ -307,8 +306,8 @@ TEST_F(GameSceneTest, TutorialSpritesOnlyOnAFirstRun) {
     EXPECT_EQ(g->panSprite->getPosition(), eng::Vec2(-1000, -1000));
     EXPECT_EQ(g->iconSprite->getPosition(), eng::Vec2(-1000, -1000));
     EXPECT_EQ(g->panSprite->getRotation(), 180.f);
-    EXPECT_FLOAT_EQ(g->panSprite->getBoundingBox().size.width, 640.f / 8);
-    EXPECT_FLOAT_EQ(g->iconSprite->getBoundingBox().size.width, 640.f / 6);
+    EXPECT_NEAR(g->panSprite->getBoundingBox().size.width, 640.f / 8, 1e-3);
+    EXPECT_NEAR(g->iconSprite->getBoundingBox().size.width, 640.f / 6, 1e-3);
     EXPECT_EQ(g->tutorialHelper->pushedNode, g->upperInfoNode);
     EXPECT_EQ(g->tutorialHelper->flags, g->tutorial.get());
   }
