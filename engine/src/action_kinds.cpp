@@ -1,7 +1,6 @@
 // The actions that change one property of their node: position, looks, visibility, membership.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "action_internal.h"
 #include "engine/action.h"
@@ -193,27 +192,26 @@ class RotateByAction final : public FiniteTimeAction {
   float from_ = 0.f;
 };
 
-// Starts from the rotation brought into (-360, 360) and turns the shorter way; ends on the goal angle
-// itself or the same angle a whole turn away.
+// Turns the shorter way from the rotation at the start (brought into (-360, 360)) and ends on the goal
+// angle itself, so that on the way the angle may pass a whole turn.
 class RotateToAction final : public FiniteTimeAction {
  public:
   RotateToAction(float duration, float degrees) : FiniteTimeAction(duration), goal_(degrees) {}
   void startWithTarget(Node* target) override {
     FiniteTimeAction::startWithTarget(target);
     from_ = std::fmod(target->getRotation(), 360.f);
-    float diff = std::fmod(goal_ - from_, 360.f);
-    if (diff > 180.f) diff -= 360.f;
-    if (diff < -180.f) diff += 360.f;
-    to_ = goal_ + 360.f * std::round((from_ + diff - goal_) / 360.f);
+    diff_ = std::fmod(goal_ - from_, 360.f);
+    if (diff_ > 180.f) diff_ -= 360.f;
+    if (diff_ < -180.f) diff_ += 360.f;
   }
   void update(float t) override {
-    if (target_) target_->setRotation(lerp(from_, to_, t));
+    if (target_) target_->setRotation(t >= 1.f ? goal_ : from_ + diff_ * t);
   }
   ActionPtr clone() const override { return makeRef<RotateToAction>(duration_, goal_); }
 
  private:
   float goal_;
-  float from_ = 0.f, to_ = 0.f;
+  float from_ = 0.f, diff_ = 0.f;
 };
 
 // --- instant ------------------------------------------------------------------------------------------

@@ -53,7 +53,8 @@ class FiniteTimeAction : public Action {
   virtual void update(float t) = 0;
   // A fresh, unstarted copy.
   virtual RefPtr<FiniteTimeAction> clone() const = 0;
-  // The opposite change; only the by-actions and sequences of them have one (others return null).
+  // The opposite change, tag not included: the by-actions, delays, show/hide and sequences of these have
+  // one; the others return null.
   virtual RefPtr<FiniteTimeAction> reverse() const;
   float getElapsed() const { return static_cast<float>(elapsed_); }
 
@@ -111,7 +112,7 @@ struct ScaleBy {
   static ActionPtr create(float duration, float s);
   static ActionPtr create(float duration, float sx, float sy);
 };
-// Degrees, clockwise. RotateTo takes the shorter way round, as the usual engines do.
+// Degrees, clockwise. RotateTo takes the shorter way round and ends exactly on the given angle.
 struct RotateTo {
   static ActionPtr create(float duration, float degrees);
 };
