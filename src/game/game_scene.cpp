@@ -204,7 +204,11 @@ void GameScene::update(float dt) {
 void GameScene::tickToNextLevelTime(float elapsed) {
   trace("tickToNextLevelTime");
   timeToNextLevel -= elapsed;
-  if (levelTimeLabel) levelTimeLabel->setString(setPrecision(timeToNextLevel, 2));
+  // The text changes a few times a second; skip re-measuring it on the frames in between.
+  if (levelTimeLabel) {
+    std::string text = setPrecision(timeToNextLevel, 2);
+    if (text != levelTimeLabel->getString()) levelTimeLabel->setString(text);
+  }
 }
 
 void GameScene::pauseGame() {
