@@ -1,6 +1,7 @@
 #include "engine/events.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/log.h"
 #include "engine/node.h"
@@ -44,26 +45,40 @@ struct EventDispatcher::Impl {
     for (; i < children.size(); ++i) rank(children[i]);
   }
 
+  // One list per dispatch depth: a call-back may dispatch again, and we allocate only when a list grows.
+  std::deque<std::vector<RefPtr<EventListener>>> orderedLists;  // deque: growing keeps references
+  std::vector<std::pair<int, EventListener*>> keyed;
+  int depth = 0;
+
   // The listeners whose node is in the running scene, the node drawn on top first.
-  std::vector<RefPtr<EventListener>> ordered(Node* scene) {
-    std::vector<RefPtr<EventListener>> out;
+  std::vector<RefPtr<EventListener>>& ordered(Node* scene) {
+    if (orderedLists.size() <= static_cast<size_t>(depth)) orderedLists.resize(depth + 1);
+    auto& out = orderedLists[depth];
+    out.clear();
     if (!scene || listeners.empty()) return out;
     ranks.clear();
     for (const auto& l : listeners) ranks.emplace_back(l->getNode(), -1);
     nextRank = 0;
     rank(scene);
-    std::vector<std::pair<int, EventListener*>> keyed;
-    keyed.reserve(listeners.size());
+    keyed.clear();
     for (size_t i = 0; i < listeners.size(); ++i) {
       if (ranks[i].second >= 0) keyed.emplace_back(ranks[i].second, listeners[i].get());
     }
     // Top first; listeners of one node keep the order they were added in.
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    out.reserve(keyed.size());
     for (const auto& k : keyed) out.emplace_back(k.second);
     return out;
   }
+
+  // Holds the current depth's list for the length of one dispatch.
+  struct Level {
+    Impl& m;
+    explicit Level(Impl& impl) : m(impl) { ++m.depth; }
+    ~Level() {
+      m.orderedLists[--m.depth].clear();  // drop the references now, keep the capacity
+    }
+  };
 
   bool claimed(const EventListener* l, int id) const {
     return std::any_of(claims.begin(), claims.end(),
@@ -124,8 +139,9 @@ void EventDispatcher::removeEventListenersForNode(Node* node) {
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches,
                                       Node* runningScene) {
   if (touches.empty()) return;
-  const auto listeners = impl_->ordered(runningScene);
+  const auto& listeners = impl_->ordered(runningScene);
   if (listeners.empty()) return;
+  Impl::Level level(*impl_);
   std::vector<Touch> local = touches;
   std::vector<bool> swallowed(local.size(), false);
 
@@ -174,7 +190,10 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& a, Node* runningScene) {
-  for (const auto& ref : impl_->ordered(runningScene)) {
+  const auto& listeners = impl_->ordered(runningScene);
+  if (listeners.empty()) return;
+  Impl::Level level(*impl_);
+  for (const auto& ref : listeners) {
     auto* l = dynamic_cast<EventListenerAcceleration*>(ref.get());
     if (!l || !live(*l) || !l->onAcceleration) continue;
     RefPtr<Node> keep(l->getNode());

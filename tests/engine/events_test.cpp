@@ -123,5 +123,23 @@ TEST_F(EventsTest, ACallbackMayRemoveListenersAndNodesMidEvent) {
   EXPECT_EQ(lt->getNode(), nullptr);
 }
 
+TEST_F(EventsTest, ADispatchFromInsideACallbackLeavesTheOuterOneIntact) {
+  Node* a = addNode();
+  Node* b = addNode();
+  int accel = 0;
+  auto acc = EventListenerAcceleration::create([&](const Acceleration&) { ++accel; });
+  events().addEventListenerWithSceneGraphPriority(acc.get(), a);
+  auto inner = EventListenerTouchAllAtOnce::create();
+  inner->onTouchesBegan = [&](const std::vector<Touch*>&) {
+    log.push_back("b");
+    events().dispatchAcceleration(Acceleration{}, scene.get());
+  };
+  events().addEventListenerWithSceneGraphPriority(inner.get(), b);
+  allAtOnce(a, "a");
+  send(TouchPhase::Began, {touchAt(1, {1, 1})});
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "a:1"}));
+  EXPECT_EQ(accel, 1);
+}
+
 }  // namespace
 }  // namespace eng

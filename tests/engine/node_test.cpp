@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action.h"
 #include "engine_fixture.h"
 #include "scheduler.h"
 
@@ -97,6 +98,29 @@ TEST_F(EngineTest, EnterAndExitFollowTheRunningScene) {
   parent->removeFromParentAndCleanup(false);
   EXPECT_FALSE(child->isRunning());
   EXPECT_EQ(child->getParent(), parent.get());
+}
+
+TEST_F(EngineTest, RemovingANodeOrItsParentInsideItsActionCallbackIsSafeAndStopsItsActions) {
+  for (bool parentToo : {false, true}) {
+    SCOPED_TRACE(parentToo ? "parent" : "self");
+    Node* parent = addNode();
+    Node* n = addNode(parent);
+    WeakPtr<Node> weakNode(n), weakParent(parent);
+    Vec2 seen(-1, -1);
+    n->runAction(MoveBy::create(1.f, {600, 0}).get());
+    n->runAction(Sequence::create({DelayTime::create(0.05f), CallFuncN::create([&, parentToo](Node* self) {
+                                     (parentToo ? self->getParent() : self)->removeFromParent();
+                                     seen = self->getPosition();  // still alive inside its call-back
+                                   }),
+                                   MoveBy::create(1.f, {0, 600})})
+                     .get());
+    steps(10);
+    EXPECT_NEAR(seen.x, 30, 1e-3);
+    // Its actions stopped, so nothing held it: the node is gone, and its parent with it if removed.
+    EXPECT_EQ(weakNode.get(), nullptr);
+    EXPECT_EQ(weakParent.get() == nullptr, parentToo);
+    scene->removeAllChildren();
+  }
 }
 
 TEST(Node, DefaultsAreThoseOfAPlainNode) {
