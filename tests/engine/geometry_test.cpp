@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "engine/node.h"
@@ -18,6 +19,11 @@ struct BoxCase {
   Vec2 position;
   Rect expected;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const BoxCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BoundingBox : public ::testing::TestWithParam<BoxCase> {};
 

@@ -12,6 +12,8 @@ namespace {
 TEST(Random, SequenceIsFixedForASeed) {
   Random r(1);
   const std::array<uint32_t, 4> first = {r.next(), r.next(), r.next(), r.next()};
+  EXPECT_EQ(first, (std::array<uint32_t, 4>{0x4FF5BB8Du, 0xF4BB6363u, 0x676CE74Bu, 0x85A5E215u}));
+  EXPECT_FLOAT_EQ(Random(20261223).nextFloat(), 0.730382144f);
   Random again(1);
   for (uint32_t v : first) EXPECT_EQ(again.next(), v);
   again.seed(1);

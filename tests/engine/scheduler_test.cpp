@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct FiringCase {
   int period;  // frames between firings
   int count;   // firings in the run
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const FiringCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TimerFiring : public EngineTest, public ::testing::WithParamInterface<FiringCase> {};
 
