@@ -100,6 +100,10 @@ Scene* Director::getRunningScene() const {
   return impl_->running.get();
 }
 
+Scene* Director::getPendingScene() const {
+  return impl_->pending.get();
+}
+
 void Director::pause() {
   paused_ = true;
 }

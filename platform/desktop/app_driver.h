@@ -15,6 +15,7 @@
 namespace eng {
 class Director;
 class KeyValueStore;
+class Scene;
 }  // namespace eng
 namespace sdlb {
 class Backend;
@@ -67,6 +68,8 @@ class Driver {
 
   eng::Director& director() { return *director_; }
   sdlb::Backend& backend() { return *backend_; }
+  // The scene the next frame runs (one that replaceScene asked for counts already).
+  eng::Scene* currentScene() const;
   zen::GameScene* gameScene() const;
   zen::MenuGame* menu() const;
   eng::Size size() const { return config_.size; }

@@ -52,6 +52,47 @@ bool inTopBarOrButtons(const zen::GameScene& g, eng::Vec2 p) {
 
 }  // namespace
 
+void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out) {
+  const eng::Vec2 at = ship.sprite->getPosition();
+  const float W = g.visibleSize.width, H = g.visibleSize.height;
+
+  // Where to go: under the lowest power-up, else the middle, pushed away from anything close above.
+  double goalX = W * 0.5, goalY = H * 0.25;
+  float lowest = H * 2;
+  for (const auto& a : g.addons)
+    if (a && a->sprite && a->sprite->getPositionY() < lowest) {
+      lowest = a->sprite->getPositionY();
+      goalX = a->sprite->getPositionX();
+    }
+  auto avoid = [&](const eng::Node* n) {
+    if (!n) return;
+    const eng::Vec2 p = n->getPosition();
+    const float dx = p.x - at.x, dy = p.y - at.y;
+    if (dy > -H * 0.05f && dy < H * 0.25f && std::fabs(dx) < W * 0.2f)
+      goalX = at.x - (dx >= 0 ? 1 : -1) * W * 0.3;
+  };
+  for (const auto& m : g.meteors)
+    if (m) avoid(m->sprite.get());
+  for (const auto& b : g.enemyBullets)
+    if (b) avoid(b->sprite.get());
+  for (const auto& b : g.bossBullets)
+    if (b) avoid(b->sprite.get());
+  goalX = std::clamp(goalX, 0.0, static_cast<double>(W));
+
+  const double k = std::max(0.1, static_cast<double>(ship.steeringFactor));
+  double tiltX = std::clamp((goalX - at.x) / kEventsToClose / (kPointsPerG * k), -kMaxTilt, kMaxTilt);
+  double tiltY = std::clamp(((goalY - at.y) / kEventsToClose / k - 15) / kPointsPerG,
+                            sdlb::kRestTiltY - kMaxTilt, sdlb::kRestTiltY + kMaxTilt);
+  // Coarse steps keep the recording short: a new line only when the reading really changes.
+  tiltX = std::round(tiltX * 50) / 50;
+  tiltY = std::round(tiltY * 50) / 50;
+  if (tiltX != lastTiltX_ || tiltY != lastTiltY_) {
+    out.push_back(makeCommand(d, CommandKind::Tilt, {{tiltX, tiltY}}));
+    lastTiltX_ = tiltX;
+    lastTiltY_ = tiltY;
+  }
+}
+
 std::vector<Command> Bot::decide(Driver& d) {
   std::vector<Command> out;
   if (zen::MenuGame* menu = d.menu()) {
@@ -74,50 +115,15 @@ std::vector<Command> Bot::decide(Driver& d) {
   }
   resultsFrames_ = 0;
   // A paused game is the player's choice; the bot waits.
-  if (!g->gameRunning || !g->playerShip || !g->playerShip->sprite) return out;
+  if (!g->gameRunning) return out;
 
-  const zen::player& ship = *g->playerShip;
-  const eng::Vec2 at = ship.sprite->getPosition();
   const float W = g->visibleSize.width, H = g->visibleSize.height;
-
-  // Where to go: under the lowest power-up, else the middle, pushed away from anything close above.
-  double goalX = W * 0.5, goalY = H * 0.25;
-  float lowest = H * 2;
-  for (const auto& a : g->addons)
-    if (a && a->sprite && a->sprite->getPositionY() < lowest) {
-      lowest = a->sprite->getPositionY();
-      goalX = a->sprite->getPositionX();
-    }
-  auto avoid = [&](const eng::Node* n) {
-    if (!n) return;
-    const eng::Vec2 p = n->getPosition();
-    const float dx = p.x - at.x, dy = p.y - at.y;
-    if (dy > -H * 0.05f && dy < H * 0.25f && std::fabs(dx) < W * 0.2f)
-      goalX = at.x - (dx >= 0 ? 1 : -1) * W * 0.3;
-  };
-  for (const auto& m : g->meteors)
-    if (m) avoid(m->sprite.get());
-  for (const auto& b : g->enemyBullets)
-    if (b) avoid(b->sprite.get());
-  for (const auto& b : g->bossBullets)
-    if (b) avoid(b->sprite.get());
-  goalX = std::clamp(goalX, 0.0, static_cast<double>(W));
-
-  const double k = std::max(0.1, static_cast<double>(ship.steeringFactor));
-  double tiltX = std::clamp((goalX - at.x) / kEventsToClose / (kPointsPerG * k), -kMaxTilt, kMaxTilt);
-  double tiltY = std::clamp(((goalY - at.y) / kEventsToClose / k - 15) / kPointsPerG,
-                            sdlb::kRestTiltY - kMaxTilt, sdlb::kRestTiltY + kMaxTilt);
-  // Coarse steps keep the recording short: a new line only when the reading really changes.
-  tiltX = std::round(tiltX * 50) / 50;
-  tiltY = std::round(tiltY * 50) / 50;
-  if (tiltX != lastTiltX_ || tiltY != lastTiltY_) {
-    out.push_back(makeCommand(d, CommandKind::Tilt, {{tiltX, tiltY}}));
-    lastTiltX_ = tiltX;
-    lastTiltY_ = tiltY;
-  }
+  const zen::player* ship = g->playerShip && g->playerShip->sprite ? g->playerShip.get() : nullptr;
+  const eng::Vec2 at = ship ? ship->sprite->getPosition() : eng::Vec2(W * 0.5f, H * 0.25f);
+  if (ship) steer(*g, *ship, d, out);
 
   // Fire at the boss, else the nearest enemy, else straight ahead.
-  if (++framesSinceShot_ < kFramesBetweenShots || !ship.gunReady || g->bulletBar <= 10) return out;
+  if (++framesSinceShot_ < kFramesBetweenShots || (ship && !ship->gunReady) || g->bulletBar <= 10) return out;
   std::optional<eng::Vec2> target;
   if (g->currentBoss && g->currentBoss->sprite) target = g->currentBoss->sprite->getPosition();
   float best = 1e30f;

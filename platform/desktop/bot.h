@@ -11,12 +11,20 @@
 namespace desk {
 
 class Driver;
+}  // namespace desk
+namespace zen {
+class GameScene;
+class player;
+}  // namespace zen
+
+namespace desk {
 
 class Bot {
  public:
   std::vector<Command> decide(Driver& driver);
 
  private:
+  void steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out);
   int64_t menuFrames_ = 0;
   int64_t resultsFrames_ = 0;
   int64_t framesSinceShot_ = 0;

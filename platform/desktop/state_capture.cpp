@@ -160,7 +160,8 @@ GameDump captureGame(const zen::GameScene& g, const eng::KeyValueStore& store) {
 
 DumpState captureState(eng::Director& director, const eng::KeyValueStore& store) {
   DumpState s;
-  eng::Scene* running = director.getRunningScene();
+  // A scene that replaceScene has asked for is the one the next frame runs: it counts as current.
+  eng::Scene* running = director.getPendingScene() ? director.getPendingScene() : director.getRunningScene();
   if (auto* menu = dynamic_cast<zen::MenuGame*>(running)) {
     s.scene = "menu";
     s.aboutShown = menu->aboutShown;

@@ -53,6 +53,8 @@ class Director {
   void runWithScene(Scene* scene);
   void replaceScene(Scene* scene);
   Scene* getRunningScene() const;
+  // The scene replaceScene asked for, until the next step swaps it in; else null.
+  Scene* getPendingScene() const;
 
   // Freezes timers, actions and frame hooks; input is still delivered.
   void pause();
