@@ -8,14 +8,20 @@
 
 namespace {
 
-// A software renderer onto a small surface, and solid textures to draw with.
-class SdlRendererTest : public ::testing::Test {
+// A software renderer onto a small surface, and solid textures to draw with. Every case runs twice: drawn
+// straight into the surface's pixels, and through SDL's own geometry calls.
+class SdlRendererTest : public ::testing::TestWithParam<bool> {
  protected:
   static constexpr int kW = 64, kH = 96;
   void SetUp() override {
     target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(target);
-    renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH});
+    renderer = make({kW, kH});
+  }
+  std::unique_ptr<sdlb::SdlRenderer> make(eng::Size logical) {
+    auto r = std::make_unique<sdlb::SdlRenderer>(sdl, logical, GetParam() ? target : nullptr);
+    EXPECT_EQ(r->drawsDirect(), GetParam());
+    return r;
   }
   void TearDown() override {
     white.reset();
@@ -40,7 +46,7 @@ class SdlRendererTest : public ::testing::Test {
   eng::RefPtr<sdlb::SdlTexture> white;
 };
 
-TEST_F(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
+TEST_P(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
   white = solid(4, 4, {255, 255, 255, 255});
   renderer->beginFrame({0, 0, 40, 255});
   // A 10x20 quad at (5, 5): the bottom-left of the scene is the bottom-left of the picture.
@@ -59,7 +65,7 @@ TEST_F(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
   EXPECT_EQ(at(50, 50).g, 0);
 }
 
-TEST_F(SdlRendererTest, TintOpacityAndBlendModes) {
+TEST_P(SdlRendererTest, TintOpacityAndBlendModes) {
   white = solid(4, 4, {255, 255, 255, 255});
   struct Case {
     const char* what;
@@ -83,10 +89,17 @@ TEST_F(SdlRendererTest, TintOpacityAndBlendModes) {
     EXPECT_NEAR(got.r, c.r, 3) << c.what;
     EXPECT_NEAR(got.g, c.g, 3) << c.what;
     EXPECT_NEAR(got.b, c.b, 3) << c.what;
+    // The quad's two triangles neither overlap nor leave a gap: every pixel got the same colour.
+    int differing = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x)
+        differing += sdlt::pixelAt(target, x, y) != sdlt::pixelAt(target, kW / 2, kH / 2);
+    }
+    EXPECT_EQ(differing, 0) << c.what;
   }
 }
 
-TEST_F(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
+TEST_P(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
   white = solid(4, 4, {255, 255, 255, 255});
   renderer->beginFrame({0, 0, 0, 255});
   const eng::Vec2 places[] = {{-50, 10}, {kW + 1, 10}, {10, -40}, {10, kH + 1}, {NAN, 0}, {10, 10}, {-5, -5}};
@@ -99,7 +112,7 @@ TEST_F(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
   EXPECT_EQ(renderer->stats().batches, 1u);
 }
 
-TEST_F(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
+TEST_P(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
   white = solid(4, 4, {255, 255, 255, 255});
   auto other = solid(4, 4, {255, 255, 255, 255});
   const eng::Color4B blue{0, 0, 255, 255};
@@ -120,9 +133,10 @@ TEST_F(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
   EXPECT_EQ(at(kW - 2, kH - 2).b, 0);  // outside the triangle
 }
 
-TEST_F(SdlRendererTest, LetterboxedTargetKeepsBarsBlackAndDrawsNothingIntoThem) {
+TEST_P(SdlRendererTest, LetterboxedTargetKeepsBarsBlackAndDrawsNothingIntoThem) {
   // The logical picture is 32x96 inside the 64x96 target: bars of 16 on each side.
-  sdlb::SdlRenderer narrow(sdl, {32, 96});
+  auto narrowPtr = make({32, 96});
+  sdlb::SdlRenderer& narrow = *narrowPtr;
   narrow.setTargetSize(kW, kH);
   white = solid(4, 4, {255, 255, 255, 255});
   narrow.beginFrame({0, 0, 200, 255});
@@ -136,7 +150,7 @@ TEST_F(SdlRendererTest, LetterboxedTargetKeepsBarsBlackAndDrawsNothingIntoThem) 
   EXPECT_EQ(sdlt::colourAt(target, 32, 92).r, 255);
 }
 
-TEST_F(SdlRendererTest, TexturesSurviveTheirRendererAndMoveToANewOne) {
+TEST_P(SdlRendererTest, TexturesSurviveTheirRendererAndMoveToANewOne) {
   white = solid(4, 4, {255, 255, 255, 255});
   renderer->beginFrame({0, 0, 0, 255});
   renderer->drawTexture(*white, translate(0, 0), {10, 10}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
@@ -144,12 +158,15 @@ TEST_F(SdlRendererTest, TexturesSurviveTheirRendererAndMoveToANewOne) {
   renderer.reset();
   SDL_DestroyRenderer(sdl);  // frees the uploaded texture with it
   sdl = SDL_CreateSoftwareRenderer(target);
-  renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH});
+  renderer = make({kW, kH});
   renderer->beginFrame({0, 0, 0, 255});
   renderer->drawTexture(*white, translate(0, 0), {10, 10}, {0, 255, 0, 255}, eng::BlendMode::Alpha);
   renderer->endFrame();
   SDL_RenderFlush(sdl);
   EXPECT_EQ(at(5, 5).g, 255);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlRendererTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Direct" : "SdlGeometry"; });
 
 }  // namespace

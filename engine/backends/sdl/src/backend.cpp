@@ -15,6 +15,9 @@
 #ifdef SDLB_HAVE_FILE_UTILS
 #include "engine/file_utils.h"
 #endif
+#ifdef SDLB_HAVE_HEADLESS
+#include "headless/recording_audio.h"
+#endif
 
 namespace sdlb {
 
@@ -39,7 +42,7 @@ struct Backend::Impl {
   std::unique_ptr<SdlRenderer> renderer;
   std::unique_ptr<SdlTextureCache> textures;
   std::unique_ptr<SdlFontCache> fonts;
-  std::unique_ptr<MixerAudio> audio;
+  std::unique_ptr<eng::AudioEngine> audio;
 
   // Input state.
   bool mouseDown = false;
@@ -71,11 +74,10 @@ struct Backend::Impl {
     return windowToScene({wx, wy}, windowSize(), opt.logicalSize);
   }
 
+  // The director clears, draws the running scene and ends the frame.
   void drawInto(eng::Director& d, int w, int h) {
     renderer->setTargetSize(w, h);
-    renderer->beginFrame({0, 0, 0, 255});
     d.drawScene();
-    renderer->endFrame();
     SDL_RenderFlush(sdlRenderer);
   }
 };
@@ -127,10 +129,19 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& o, std::string* e
     m.sdlRenderer = SDL_CreateSoftwareRenderer(m.offscreen);
     if (!m.sdlRenderer) return fail(std::string("cannot create the software renderer: ") + SDL_GetError());
   }
-  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize);
+  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize, m.offscreen);
   m.textures = std::make_unique<SdlTextureCache>(o.assetsDir);
   m.fonts = std::make_unique<SdlFontCache>(o.assetsDir);
+#ifdef SDLB_HAVE_HEADLESS
+  // Headless runs record what would play, exactly as the headless backend does.
+  if (!o.window) {
+    m.audio = std::make_unique<eng::headless::RecordingAudio>(o.assetsDir);
+  } else {
+    m.audio = std::make_unique<MixerAudio>(o.assetsDir, true);
+  }
+#else
   m.audio = std::make_unique<MixerAudio>(o.assetsDir, o.window);
+#endif
   return b;
 }
 
@@ -145,6 +156,10 @@ eng::Services Backend::services() {
 
 bool Backend::hasWindow() const {
   return impl_->window != nullptr;
+}
+
+eng::Size Backend::windowSize() const {
+  return impl_->window ? impl_->windowSize() : impl_->opt.logicalSize;
 }
 
 int Backend::displayRefreshHz() const {

@@ -15,8 +15,12 @@ SDL_Color toSdl(eng::Color4B c) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surface* directTarget)
     : renderer_(renderer), logical_(logicalSize), alive_(std::make_shared<int>(0)) {
+  if (directTarget && directTarget->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+      !SDL_MUSTLOCK(directTarget)) {
+    direct_ = directTarget;
+  }
   premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -35,23 +39,46 @@ void SdlRenderer::setTargetSize(int widthPx, int heightPx) {
 void SdlRenderer::beginFrame(eng::Color4B clear) {
   batch_.clear();
   batchTexture_ = nullptr;
+  directStarted_ = false;
   stats_ = {};
+  const int ox = static_cast<int>(box_.offsetX), oy = static_cast<int>(box_.offsetY);
+  picture_ = {ox, oy, targetW_ - 2 * ox, targetH_ - 2 * oy};
+  const bool bars = ox > 0 || oy > 0;
+  if (direct_) {
+    raster::Canvas cv = canvas();
+    cv.clipX0 = cv.clipY0 = 0;
+    cv.clipX1 = cv.width;
+    cv.clipY1 = cv.height;
+    if (bars) raster::fill(cv, 0xFF000000u);
+    cv = canvas();
+    raster::fill(cv, raster::argb(clear));
+    return;
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  const SDL_Rect picture{static_cast<int>(box_.offsetX), static_cast<int>(box_.offsetY),
-                         targetW_ - 2 * static_cast<int>(box_.offsetX),
-                         targetH_ - 2 * static_cast<int>(box_.offsetY)};
-  const bool bars = picture.x > 0 || picture.y > 0;
   if (bars) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderFillRect(renderer_, &picture);
-    SDL_RenderSetClipRect(renderer_, &picture);
+    SDL_RenderFillRect(renderer_, &picture_);
+    SDL_RenderSetClipRect(renderer_, &picture_);
   } else {
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
   }
+}
+
+raster::Canvas SdlRenderer::canvas() const {
+  raster::Canvas cv;
+  cv.pixels = static_cast<uint32_t*>(direct_->pixels);
+  cv.pitch = direct_->pitch / 4;
+  cv.width = direct_->w;
+  cv.height = direct_->h;
+  cv.clipX0 = std::clamp(picture_.x, 0, cv.width);
+  cv.clipY0 = std::clamp(picture_.y, 0, cv.height);
+  cv.clipX1 = std::clamp(picture_.x + picture_.w, 0, cv.width);
+  cv.clipY1 = std::clamp(picture_.y + picture_.h, 0, cv.height);
+  return cv;
 }
 
 SDL_Texture* SdlRenderer::upload(const eng::Texture& texture) {
@@ -62,6 +89,8 @@ SDL_Texture* SdlRenderer::upload(const eng::Texture& texture) {
 
 void SdlRenderer::use(SDL_Texture* texture, eng::BlendMode blend) {
   if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
+  if (direct_ && (!directStarted_ || texture != batchTexture_ || blend != batchBlend_)) ++stats_.batches;
+  directStarted_ = true;
   batchTexture_ = texture;
   batchBlend_ = blend;
 }
@@ -91,7 +120,8 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     ++stats_.culled;
     return;
   }
-  SDL_Texture* t = upload(texture);
+  // In direct mode the surface stands for the texture: it only tells batches apart.
+  SDL_Texture* t = direct_ ? reinterpret_cast<SDL_Texture*>(texture.backendHandle()) : upload(texture);
   if (!t) return;
   use(t, blend);
   SDL_Color c = toSdl(tint);
@@ -102,14 +132,39 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   }
   const SDL_Vertex bl{p[0], c, {0.f, 1.f}}, br{p[1], c, {1.f, 1.f}}, tl{p[2], c, {0.f, 0.f}},
       tr{p[3], c, {1.f, 0.f}};
-  batch_.insert(batch_.end(), {tl, tr, bl, bl, tr, br});
+  const SDL_Vertex quad[6] = {tl, tr, bl, bl, tr, br};
+  if (direct_) return drawDirect(&texture, quad, 6, blend);
+  batch_.insert(batch_.end(), quad, quad + 6);
+}
+
+void SdlRenderer::drawDirect(const eng::Texture* texture, const SDL_Vertex* v, size_t count,
+                             eng::BlendMode blend) {
+  raster::Canvas cv = canvas();
+  raster::Image img;
+  if (texture) {
+    const SDL_Surface* s = static_cast<const SdlTexture*>(texture)->surface();
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    img = {static_cast<const uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h};
+  }
+  auto point = [](const SDL_Vertex& p) {
+    return raster::Point{p.position.x,
+                         p.position.y,
+                         p.tex_coord.x,
+                         p.tex_coord.y,
+                         {p.color.r, p.color.g, p.color.b, p.color.a}};
+  };
+  for (size_t i = 0; i + 2 < count; i += 3) {
+    raster::triangle(cv, texture ? &img : nullptr, point(v[i]), point(v[i + 1]), point(v[i + 2]), blend);
+  }
 }
 
 void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* vertices, size_t count,
                                 eng::BlendMode blend) {
   if (!vertices || count < 3) return;
   count -= count % 3;
-  SDL_Texture* t = texture ? upload(*texture) : nullptr;
+  SDL_Texture* t = !texture  ? nullptr
+                   : direct_ ? reinterpret_cast<SDL_Texture*>(texture->backendHandle())
+                             : upload(*texture);
   if (texture && !t) return;
   bool started = false;
   for (size_t i = 0; i < count; i += 3) {
@@ -129,7 +184,11 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
       use(t, blend);
       started = true;
     }
-    batch_.insert(batch_.end(), v, v + 3);
+    if (direct_) {
+      drawDirect(texture, v, 3, blend);
+    } else {
+      batch_.insert(batch_.end(), v, v + 3);
+    }
   }
 }
 

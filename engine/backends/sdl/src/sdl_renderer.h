@@ -8,13 +8,15 @@
 
 #include "engine/renderer.h"
 #include "sdlbackend/backend.h"
+#include "soft_raster.h"
 
 namespace sdlb {
 
 class SdlRenderer : public eng::Renderer {
  public:
-  // Does not own the SDL renderer, but must be destroyed before it.
-  SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize);
+  // Does not own the SDL renderer, but must be destroyed before it. With a directTarget (the 32-bit ARGB
+  // surface a software renderer draws into) quads and triangles are drawn straight into its pixels.
+  SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surface* directTarget = nullptr);
   ~SdlRenderer() override;
 
   // Where the logical picture goes in the current target (pixels). The default fills a target of the
@@ -29,6 +31,7 @@ class SdlRenderer : public eng::Renderer {
   void endFrame() override;
 
   SDL_Renderer* sdl() const { return renderer_; }
+  bool drawsDirect() const { return direct_ != nullptr; }
   eng::Size logicalSize() const { return logical_; }
   const Letterbox& letterbox() const { return box_; }
 
@@ -46,8 +49,13 @@ class SdlRenderer : public eng::Renderer {
     return {box_.offsetX + p.x * box_.scale, box_.offsetY + (logical_.height - p.y) * box_.scale};
   }
   bool offScreen(const SDL_FPoint* corners, size_t n) const;
+  raster::Canvas canvas() const;
+  void drawDirect(const eng::Texture* texture, const SDL_Vertex* v, size_t count, eng::BlendMode blend);
 
   SDL_Renderer* renderer_;
+  SDL_Surface* direct_ = nullptr;
+  SDL_Rect picture_{};
+  bool directStarted_ = false;
   eng::Size logical_;
   Letterbox box_;
   int targetW_ = 0, targetH_ = 0;

@@ -56,6 +56,8 @@ class Backend {
   // left null: the program makes the store.
   eng::Services services();
   bool hasWindow() const;
+  // The window's size in window coordinates (what mouse events use); the logical size when headless.
+  eng::Size windowSize() const;
   // Window mode: drains SDL events into out (F11 fullscreen and M mute are handled here). False on quit.
   bool pollInput(std::vector<InputEvent>& out);
   // Draws the running scene and shows it (vsync). Window mode only; headless does nothing.

@@ -1,0 +1,166 @@
+#include "soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace sdlb::raster {
+
+namespace {
+
+// a * b / 255, rounded, for bytes.
+inline uint32_t mul8(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+template <eng::BlendMode kMode>
+[[gnu::always_inline]] inline uint32_t blendPixel(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb,
+                                                  uint32_t sa) {
+  const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF, da = dst >> 24;
+  switch (kMode) {
+    case eng::BlendMode::Alpha: {
+      const uint32_t ia = 255 - sa;
+      return (sa + mul8(da, ia)) << 24 | (mul8(sr, sa) + mul8(dr, ia)) << 16 |
+             (mul8(sg, sa) + mul8(dg, ia)) << 8 | (mul8(sb, sa) + mul8(db, ia));
+    }
+    case eng::BlendMode::Additive:
+      return da << 24 | std::min(255u, dr + mul8(sr, sa)) << 16 | std::min(255u, dg + mul8(sg, sa)) << 8 |
+             std::min(255u, db + mul8(sb, sa));
+    case eng::BlendMode::Premultiplied: {
+      const uint32_t ia = 255 - sa;
+      return std::min(255u, sa + mul8(da, ia)) << 24 | std::min(255u, sr + mul8(dr, ia)) << 16 |
+             std::min(255u, sg + mul8(dg, ia)) << 8 | std::min(255u, sb + mul8(db, ia));
+    }
+    case eng::BlendMode::None:
+      break;
+  }
+  return sa << 24 | sr << 16 | sg << 8 | sb;
+}
+
+// A quantity that varies linearly over the canvas: value = at0 + dx * x + dy * y.
+struct Plane {
+  float at0 = 0, dx = 0, dy = 0;
+  float at(float x, float y) const { return at0 + dx * x + dy * y; }
+};
+
+Plane planeThrough(const Point& a, const Point& b, const Point& c, float va, float vb, float vc,
+                   float invArea) {
+  Plane p;
+  p.dx = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * invArea;
+  p.dy = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * invArea;
+  p.at0 = va - p.dx * a.x - p.dy * a.y;
+  return p;
+}
+
+// x where the edge from p (upper) to q (lower) crosses the row centre y.
+inline float edgeX(const Point& p, const Point& q, float y) {
+  return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
+}
+
+template <bool kTextured, bool kUniform, eng::BlendMode kMode>
+void spans(Canvas& cv, const Image* img, const Point& a, const Point& b, const Point& c) {
+  // Sort by y: top, middle, bottom.
+  const Point* v[3] = {&a, &b, &c};
+  std::sort(v, v + 3,
+            [](const Point* l, const Point* r) { return l->y < r->y || (l->y == r->y && l->x < r->x); });
+  const Point &top = *v[0], &mid = *v[1], &bot = *v[2];
+  const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (!(std::abs(area) > 1e-6f)) return;
+  const float inv = 1.f / area;
+  const float tw = kTextured ? static_cast<float>(img->width) : 0,
+              th = kTextured ? static_cast<float>(img->height) : 0;
+  Plane pu, pv, pr, pg, pb, pa;
+  if constexpr (kTextured) {
+    pu = planeThrough(a, b, c, a.u * tw, b.u * tw, c.u * tw, inv);
+    pv = planeThrough(a, b, c, a.v * th, b.v * th, c.v * th, inv);
+  }
+  if constexpr (!kUniform) {
+    pr = planeThrough(a, b, c, a.color.r, b.color.r, c.color.r, inv);
+    pg = planeThrough(a, b, c, a.color.g, b.color.g, c.color.g, inv);
+    pb = planeThrough(a, b, c, a.color.b, b.color.b, c.color.b, inv);
+    pa = planeThrough(a, b, c, a.color.a, b.color.a, c.color.a, inv);
+  }
+  const uint32_t cr = a.color.r, cg = a.color.g, cb = a.color.b, ca = a.color.a;
+  const bool neutral = kUniform && cr == 255 && cg == 255 && cb == 255 && ca == 255;
+
+  // Rows whose centre y + 0.5 lies in [top.y, bot.y).
+  const int y0 = std::max(cv.clipY0, static_cast<int>(std::ceil(top.y - 0.5f)));
+  const int y1 = std::min(cv.clipY1, static_cast<int>(std::ceil(bot.y - 0.5f)));
+  for (int y = y0; y < y1; ++y) {
+    const float yc = y + 0.5f;
+    const float xl0 = edgeX(top, bot, yc);
+    const float xl1 = yc < mid.y ? edgeX(top, mid, yc) : edgeX(mid, bot, yc);
+    const float xs = std::min(xl0, xl1), xe = std::max(xl0, xl1);
+    // Columns whose centre x + 0.5 lies in [xs, xe).
+    const int x0 = std::max(cv.clipX0, static_cast<int>(std::ceil(xs - 0.5f)));
+    const int x1 = std::min(cv.clipX1, static_cast<int>(std::ceil(xe - 0.5f)));
+    if (x0 >= x1) continue;
+    uint32_t* row = cv.pixels + static_cast<ptrdiff_t>(y) * cv.pitch;
+    const float xc = x0 + 0.5f;
+    float u = kTextured ? pu.at(xc, yc) : 0, vv = kTextured ? pv.at(xc, yc) : 0;
+    float fr = 0, fg = 0, fb = 0, fa = 0;
+    if constexpr (!kUniform) {
+      fr = pr.at(xc, yc), fg = pg.at(xc, yc), fb = pb.at(xc, yc), fa = pa.at(xc, yc);
+    }
+    for (int x = x0; x < x1; ++x) {
+      uint32_t sr = 255, sg = 255, sb = 255, sa = 255;
+      if constexpr (kTextured) {
+        const int iu = std::clamp(static_cast<int>(u), 0, img->width - 1);
+        const int iv = std::clamp(static_cast<int>(vv), 0, img->height - 1);
+        const uint32_t t = img->pixels[static_cast<ptrdiff_t>(iv) * img->pitch + iu];
+        sa = t >> 24, sr = (t >> 16) & 0xFF, sg = (t >> 8) & 0xFF, sb = t & 0xFF;
+        u += pu.dx;
+        vv += pv.dx;
+      }
+      if constexpr (kUniform) {
+        if (!neutral) sr = mul8(sr, cr), sg = mul8(sg, cg), sb = mul8(sb, cb), sa = mul8(sa, ca);
+      } else {
+        auto byte = [](float f) { return static_cast<uint32_t>(std::clamp(f, 0.f, 255.f) + 0.5f); };
+        sr = mul8(sr, byte(fr)), sg = mul8(sg, byte(fg)), sb = mul8(sb, byte(fb)), sa = mul8(sa, byte(fa));
+        fr += pr.dx, fg += pg.dx, fb += pb.dx, fa += pa.dx;
+      }
+      if (sa == 0 && (kMode == eng::BlendMode::Alpha || kMode == eng::BlendMode::Additive)) continue;
+      row[x] = blendPixel<kMode>(row[x], sr, sg, sb, sa);
+    }
+  }
+}
+
+template <eng::BlendMode kMode>
+void draw(Canvas& cv, const Image* img, bool uniform, const Point& a, const Point& b, const Point& c) {
+  if (img) {
+    uniform ? spans<true, true, kMode>(cv, img, a, b, c) : spans<true, false, kMode>(cv, img, a, b, c);
+  } else {
+    uniform ? spans<false, true, kMode>(cv, img, a, b, c) : spans<false, false, kMode>(cv, img, a, b, c);
+  }
+}
+
+}  // namespace
+
+void fill(Canvas& cv, uint32_t colour) {
+  for (int y = std::max(0, cv.clipY0); y < std::min(cv.height, cv.clipY1); ++y) {
+    uint32_t* row = cv.pixels + static_cast<ptrdiff_t>(y) * cv.pitch;
+    std::fill(row + std::max(0, cv.clipX0), row + std::min(cv.width, cv.clipX1), colour);
+  }
+}
+
+void triangle(Canvas& cv, const Image* img, const Point& a, const Point& b, const Point& c,
+              eng::BlendMode blend) {
+  for (const Point* p : {&a, &b, &c}) {
+    if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->u) || !std::isfinite(p->v)) return;
+  }
+  if (img && (!img->pixels || img->width <= 0 || img->height <= 0)) return;
+  const bool uniform = a.color == b.color && b.color == c.color;
+  switch (blend) {
+    case eng::BlendMode::Alpha:
+      return draw<eng::BlendMode::Alpha>(cv, img, uniform, a, b, c);
+    case eng::BlendMode::Additive:
+      return draw<eng::BlendMode::Additive>(cv, img, uniform, a, b, c);
+    case eng::BlendMode::Premultiplied:
+      return draw<eng::BlendMode::Premultiplied>(cv, img, uniform, a, b, c);
+    case eng::BlendMode::None:
+      return draw<eng::BlendMode::None>(cv, img, uniform, a, b, c);
+  }
+}
+
+}  // namespace sdlb::raster
