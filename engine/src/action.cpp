@@ -75,6 +75,7 @@ class SequenceAction final : public CompositeAction {
 
   double advance(double dt) override {
     if (done_) return dt;
+    if (!target_) return 0;
     dt = sanitizeStep(dt);
     elapsed_ += dt;
     const unsigned run = run_;
@@ -144,6 +145,7 @@ class SpawnAction final : public CompositeAction {
 
   double advance(double dt) override {
     if (done_) return dt;
+    if (!target_) return 0;
     dt = sanitizeStep(dt);
     elapsed_ += dt;
     const unsigned run = run_;
@@ -203,6 +205,7 @@ class RepeatAction final : public CompositeAction {
   // An inner action without duration runs all its rounds in one step.
   double advance(double dt) override {
     if (done_) return dt;
+    if (!target_) return 0;
     dt = sanitizeStep(dt);
     elapsed_ += dt;
     const unsigned run = run_;

@@ -16,6 +16,7 @@ class PathAction : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override {
     FiniteTimeAction::startWithTarget(target);
+    if (!target) return;
     start_ = previous_ = target->getPosition();
     drift_ = {};
   }
@@ -103,6 +104,7 @@ class FadeAction final : public FiniteTimeAction {
   FadeAction(float duration, uint8_t to) : FiniteTimeAction(duration), to_(to) {}
   void startWithTarget(Node* target) override {
     FiniteTimeAction::startWithTarget(target);
+    if (!target) return;
     from_ = target->getOpacity();
   }
   void update(float t) override {
@@ -122,6 +124,7 @@ class TintAction final : public FiniteTimeAction {
       : FiniteTimeAction(duration), v_{r, g, b}, relative_(relative) {}
   void startWithTarget(Node* target) override {
     FiniteTimeAction::startWithTarget(target);
+    if (!target) return;
     from_ = target->getColor();
   }
   void update(float t) override {
@@ -153,6 +156,7 @@ class ScaleAction final : public FiniteTimeAction {
       : FiniteTimeAction(duration), sx_(sx), sy_(sy), relative_(relative) {}
   void startWithTarget(Node* target) override {
     FiniteTimeAction::startWithTarget(target);
+    if (!target) return;
     fromX_ = target->getScaleX();
     fromY_ = target->getScaleY();
     toX_ = relative_ ? fromX_ * sx_ : sx_;
@@ -179,6 +183,7 @@ class RotateByAction final : public FiniteTimeAction {
   RotateByAction(float duration, float degrees) : FiniteTimeAction(duration), degrees_(degrees) {}
   void startWithTarget(Node* target) override {
     FiniteTimeAction::startWithTarget(target);
+    if (!target) return;
     from_ = target->getRotation();
   }
   void update(float t) override {
@@ -199,6 +204,7 @@ class RotateToAction final : public FiniteTimeAction {
   RotateToAction(float duration, float degrees) : FiniteTimeAction(duration), goal_(degrees) {}
   void startWithTarget(Node* target) override {
     FiniteTimeAction::startWithTarget(target);
+    if (!target) return;
     from_ = std::fmod(target->getRotation(), 360.f);
     diff_ = std::fmod(goal_ - from_, 360.f);
     if (diff_ > 180.f) diff_ -= 360.f;

@@ -83,7 +83,7 @@ void ActionManager::detach(Entry* e, size_t slot) {
   needsSweep_ = true;
   --e->live;
   a->owner_ = nullptr;
-  a->stop();
+  if (a->getTarget()) a->stop();  // not twice for one stopped by hand
   pending_.push_back(a);
   if (e->live == 0) retire(e);
 }
@@ -165,9 +165,10 @@ void ActionManager::update(float dt) {
     for (size_t j = 0; j < n && e->target && !e->paused; ++j) {
       Action* a = e->actions[j];
       if (!a) continue;
-      a->step(dt);
+      // One that was stopped by hand has no target left to act on.
+      if (a->getTarget()) a->step(dt);
       // The call-backs may have removed it (its slot is then empty) or its whole target.
-      if (e->actions[j] == a && a->isDone()) detach(e, j);
+      if (e->actions[j] == a && (a->isDone() || !a->getTarget())) detach(e, j);
     }
   }
   if (needsSweep_) sweep();

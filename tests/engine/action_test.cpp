@@ -585,13 +585,18 @@ TEST_F(ActionTest, StopIsCalledOnceHoweverTheActionEnds) {
   auto stopped = makeRef<Probe>(1.f);
   auto all = makeRef<Probe>(1.f);
   auto self = makeRef<Probe>(1.f, [](Probe& p) { p.getTarget()->stopAction(&p); });
-  for (Probe* p : {done.get(), stopped.get(), all.get(), self.get()}) n->runAction(p);
-  steps(3);
+  auto byHand = makeRef<Probe>(1.f);
+  for (Probe* p : {done.get(), stopped.get(), all.get(), self.get(), byHand.get()}) n->runAction(p);
+  steps(2);
+  byHand->stop();
+  steps(1);
+  EXPECT_EQ(byHand->updates, 2) << "stopped by hand, it is not stepped again";
+  EXPECT_EQ(n->getNumberOfRunningActions(), 3u);
   n->stopAction(stopped.get());
   steps(6);
   n->stopAllActions();
   steps(3);
-  for (Probe* p : {done.get(), stopped.get(), all.get(), self.get()}) {
+  for (Probe* p : {done.get(), stopped.get(), all.get(), self.get(), byHand.get()}) {
     EXPECT_EQ(p->starts, 1);
     EXPECT_EQ(p->stops, 1);
     EXPECT_EQ(p->getTarget(), nullptr);
@@ -701,6 +706,27 @@ TEST_F(ActionTest, NodeRemovedWithoutCleanupStaysAlive) {
   scene->addChild(n);
   steps(30);
   EXPECT_EQ(n->getPositionX(), 60);
+}
+
+// What the action manager still holds when the director goes is let go: nodes outside any scene, and
+// a call-back that keeps its own node.
+TEST(ActionTeardown, DirectorReleasesWhatActionsHold) {
+  WeakPtr<Node> outside, looped;
+  {
+    Director director(Size(640, 1136));
+    RefPtr<Scene> scene = Scene::create();
+    director.runWithScene(scene.get());
+    RefPtr<Node> a = Node::create();
+    a->runAction(MoveBy::create(10, {1, 1}));
+    outside = a.get();
+    RefPtr<Node> b = Node::create();
+    scene->addChild(b.get());
+    b->runAction(RepeatForever::create(CallFunc::create([keep = b] { keep->setRotation(1); })));
+    looped = b.get();
+    director.step();
+  }
+  EXPECT_EQ(outside.get(), nullptr);
+  EXPECT_EQ(looped.get(), nullptr);
 }
 
 }  // namespace
