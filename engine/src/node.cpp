@@ -77,9 +77,15 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     log(LogLevel::Error, "node", "addChild: null child ignored");
     return;
   }
-  if (child->parent_ || child == this) {
+  if (child->parent_) {
     log(LogLevel::Error, "node", "addChild: the child already has a parent; ignored");
     return;
+  }
+  for (const Node* p = this; p; p = p->parent_) {
+    if (p == child) {
+      log(LogLevel::Error, "node", "addChild: a node cannot be its own descendant; ignored");
+      return;
+    }
   }
   child->retain();
   child->parent_ = this;

@@ -83,6 +83,11 @@ TEST_F(EventsTest, MovedTouchesCarryTheirPreviousLocation) {
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[1], "s moved 10.000000->20.000000");
   EXPECT_EQ(log[2], "s moved 20.000000->35.000000");
+  // A move of a touch that never began here keeps the backend's previous location.
+  Touch stray = touchAt(9, {50, 0});
+  stray.previousLocation = {44, 0};
+  send(TouchPhase::Moved, {stray});
+  EXPECT_EQ(log.back(), "s moved 44.000000->50.000000");
 }
 
 TEST_F(EventsTest, ASwallowingOneByOneListenerKeepsItsTouchFromTheRest) {

@@ -52,11 +52,14 @@ TEST(NodeTree, TagsNamesUserDataAndBadAdds) {
   EXPECT_EQ(root->getChildByName("x"), child.get());
   EXPECT_EQ(child->getUserData(), &payload);
   EXPECT_EQ(child->getLocalZOrder(), 3);
-  // A child that already has a parent, itself, or null: refused, the tree is unchanged.
+  // A child that already has a parent, itself, an ancestor, or null: refused, the tree is unchanged.
   auto other = Node::create();
   other->addChild(child.get());
   root->addChild(root.get());
+  child->addChild(root.get());
   root->addChild(nullptr);
+  EXPECT_EQ(root->getParent(), nullptr);
+  EXPECT_EQ(child->getChildrenCount(), 0u);
   EXPECT_EQ(child->getParent(), root.get());
   EXPECT_EQ(other->getChildrenCount(), 0u);
   EXPECT_EQ(root->getChildrenCount(), 1u);

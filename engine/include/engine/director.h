@@ -74,7 +74,8 @@ class Director {
   double getGameTime() const { return gameTime_; }
   uint64_t getTotalFrames() const { return frames_; }
 
-  // Input from the backend, delivered at the next step in arrival order.
+  // Input from the backend, delivered at the next step in arrival order. For a touch seen to begin, the
+  // director fills in its start and previous locations; others keep what the backend gave.
   void queueTouches(TouchPhase phase, std::vector<Touch> touches);
   // The held accelerometer reading, delivered every accelerometer interval while enabled.
   void setAccelerometerReading(const Acceleration& a);
