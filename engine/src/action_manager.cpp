@@ -57,7 +57,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!e) {
     if (free_.empty()) {
       pool_.push_back(std::make_unique<Entry>());
-      free_.reserve(pool_.size());
+      free_.reserve(pool_.capacity());
       free_.push_back(pool_.back().get());
     }
     e = free_.back();

@@ -693,6 +693,57 @@ TEST_F(ActionTest, CallBackRemovingOtherNodesAndStartingActions) {
   EXPECT_EQ(fresh->getPositionY(), 60);
 }
 
+// A call-back that stops every action of its node, inside each kind that runs others: nothing after it
+// runs, in that step or later.
+TEST_F(ActionTest, CompositesStopWhenTheirOwnCallBackStopsThem) {
+  int counted = 0;
+  auto stopAll = [] { return CallFuncN::create([](Node* n) { n->stopAllActions(); }); };
+  auto count = [&] { return CallFunc::create([&] { ++counted; }); };
+  struct Case {
+    std::function<Action*(Node*)> run;
+    int counted;
+    size_t running;
+  };
+  const std::vector<Case> cases{
+      {[&](Node* n) {
+         return n->runAction(Sequence::create({stopAll(), count()}));
+       },
+       0, 0},
+      {[&](Node* n) {
+         return n->runAction(Spawn::create({stopAll(), count()}));
+       },
+       0, 0},
+      {[&](Node* n) {
+         return n->runAction(Repeat::create(Sequence::create({count(), stopAll()}), 3));
+       },
+       1, 0},
+      {[&](Node* n) {
+         return n->runAction(RepeatForever::create(Sequence::create({count(), stopAll()})));
+       },
+       1, 0},
+      {[&](Node* n) {
+         return n->runAction(EaseIn::create(Sequence::create({stopAll(), count()}), 2));
+       },
+       0, 0},
+      // The new action started meanwhile is the one left running.
+      {[&](Node* n) {
+         return n->runAction(RepeatForever::create(CallFuncN::create([](Node* self) {
+           self->stopAllActions();
+           self->runAction(MoveBy::create(1, {6, 0}));
+         })));
+       },
+       0, 1},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Node* n = addNode();
+    counted = 0;
+    cases[i].run(n);
+    steps(3);
+    EXPECT_EQ(counted, cases[i].counted) << "case " << i;
+    EXPECT_EQ(n->getNumberOfRunningActions(), cases[i].running) << "case " << i;
+  }
+}
+
 // A node taken out without cleanup keeps its actions, frozen, and is not freed under the manager.
 TEST_F(ActionTest, NodeRemovedWithoutCleanupStaysAlive) {
   Node* n = addNode();
