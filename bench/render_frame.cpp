@@ -171,14 +171,15 @@ void renderFrame(benchmark::State& state, bool gl) {
   verts.reserve(kParticles * 6);
   using clock = std::chrono::steady_clock;
   double engine = 0, naive = 0;
+  bool engineFirst = true;  // alternate, so that neither side always runs on a warm cache
   for (auto _ : state) {
-    const auto a = clock::now();
-    engineFrame(t, frame, verts);
-    const auto b = clock::now();
-    naiveFrame(t, frame);
-    const auto c = clock::now();
-    engine += std::chrono::duration<double, std::milli>(b - a).count();
-    naive += std::chrono::duration<double, std::milli>(c - b).count();
+    for (int side = 0; side < 2; ++side) {
+      const bool isEngine = (side == 0) == engineFirst;
+      const auto a = clock::now();
+      isEngine ? engineFrame(t, frame, verts) : naiveFrame(t, frame);
+      (isEngine ? engine : naive) += std::chrono::duration<double, std::milli>(clock::now() - a).count();
+    }
+    engineFirst = !engineFirst;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["engine_ms"] = engine / n;
