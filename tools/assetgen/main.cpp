@@ -173,6 +173,10 @@ int main(int argc, char** argv) {
   for (const SoundJob& j : sjobs)
     sounds.push_back(std::async(std::launch::async, [&, j] {
       std::vector<float> s = j.make();
+      if (!std::all_of(s.begin(), s.end(), [](float x) { return std::isfinite(x); })) {
+        std::fprintf(stderr, "assetgen: %s has samples that are not numbers\n", j.name.c_str());
+        return false;
+      }
       fs::path target = outDir / j.name;
       if (target.extension() == ".wav") return writeFile(target, wavBytes(s));
       if (j.music) {  // the encoder pads both ends with silence: meet it at zero, not mid-wave

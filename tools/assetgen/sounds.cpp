@@ -264,7 +264,8 @@ void snare(Ring& r, size_t at, float gain, Noise& n) {
 
 void hat(Ring& r, size_t at, float gain, Noise& n) {
   Biquad hp(Biquad::High, 6500, 0.7f);
-  for (size_t i = 0; i < size_t(0.05f * kSr); ++i) r.add(at + i, gain * hp(n()) * std::exp(-i / kSr * 70));
+  for (size_t i = 0; i < size_t(0.05f * kSr); ++i)
+    r.add(at + i, gain * hp(n()) * std::exp(-float(i) / kSr * 70));
 }
 
 // A filtered, detuned saw voice with attack and release.
