@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
@@ -181,6 +182,90 @@ TEST_F(WindowBackend, ClickArrivesAsATouchAtTheScenePointAfterLetterboxing) {
     EXPECT_EQ(ended[0].kind, sdlb::InputEvent::TouchesEnded);
     EXPECT_TRUE(click(c.x, c.y, SDL_MOUSEMOTION).empty());  // moving without a button is no touch
   }
+}
+
+TEST_F(WindowBackend, FingersAreSeveralTouchesMappedThroughTheLetterbox) {
+  resize(300, 200);  // picture 100 wide from x 100
+  auto finger = [&](Uint32 type, SDL_FingerID id, float nx, float ny) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = nx;
+    e.tfinger.y = ny;
+    e.tfinger.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&e);
+  };
+  auto poll = [&] {
+    std::vector<sdlb::InputEvent> all, touches;
+    backend->pollInput(all);
+    for (auto& ev : all) {
+      if (!ev.touches.empty()) touches.push_back(ev);
+    }
+    return touches;
+  };
+  finger(SDL_FINGERDOWN, 71, 0.5f, 0.5f);
+  finger(SDL_FINGERDOWN, 72, 0.5f, 0.25f);
+  auto began = poll();
+  ASSERT_EQ(began.size(), 1u);  // two fingers down together: one event with both
+  EXPECT_EQ(began[0].kind, sdlb::InputEvent::TouchesBegan);
+  ASSERT_EQ(began[0].touches.size(), 2u);
+  EXPECT_NE(began[0].touches[0].id, began[0].touches[1].id);
+  EXPECT_NEAR(began[0].touches[0].location.x, 50, 0.01);
+  EXPECT_NEAR(began[0].touches[0].location.y, 100, 0.01);
+  EXPECT_NEAR(began[0].touches[1].location.y, 150, 0.01);
+  finger(SDL_FINGERMOTION, 72, 0.4f, 0.25f);
+  finger(SDL_FINGERMOTION, 72, 0.45f, 0.25f);  // the later position of the same finger wins
+  auto moved = poll();
+  ASSERT_EQ(moved.size(), 1u);
+  ASSERT_EQ(moved[0].touches.size(), 1u);
+  EXPECT_EQ(moved[0].touches[0].id, began[0].touches[1].id);
+  EXPECT_NEAR(moved[0].touches[0].location.x, 35, 0.01);
+  finger(SDL_FINGERUP, 71, 0.5f, 0.5f);
+  finger(SDL_FINGERUP, 99, 0.5f, 0.5f);  // never went down: ignored
+  auto ended = poll();
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].kind, sdlb::InputEvent::TouchesEnded);
+  EXPECT_EQ(ended[0].touches.size(), 1u);
+}
+
+TEST_F(WindowBackend, FocusIsBackgroundAndForegroundAndMTogglesMute) {
+  auto push = [&](SDL_Event e) {
+    SDL_PushEvent(&e);
+    std::vector<sdlb::InputEvent> all;
+    backend->pollInput(all);
+    std::vector<sdlb::InputEvent::Kind> kinds;
+    for (auto& ev : all) {
+      if (ev.kind != sdlb::InputEvent::Tilt) kinds.push_back(ev.kind);
+    }
+    return kinds;
+  };
+  std::vector<sdlb::InputEvent> startUp;
+  backend->pollInput(startUp);  // drop what the window system sent at start
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(window);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  EXPECT_EQ(push(focus), std::vector{sdlb::InputEvent::Background});
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  EXPECT_EQ(push(focus), std::vector{sdlb::InputEvent::Foreground});
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = SDL_GetWindowID(window);
+  key.key.keysym.sym = SDLK_m;
+  eng::AudioEngine* audio = backend->services().audio;
+  const bool before = audio->isMuted();
+  EXPECT_TRUE(push(key).empty());
+  EXPECT_EQ(audio->isMuted(), !before);
+  push(key);
+  EXPECT_EQ(audio->isMuted(), before);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  std::vector<sdlb::InputEvent> all;
+  EXPECT_FALSE(backend->pollInput(all));
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().kind, sdlb::InputEvent::Quit);
 }
 
 TEST_F(WindowBackend, ScreenshotShowsTheSamePictureAsHeadless) {
