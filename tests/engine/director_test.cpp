@@ -182,6 +182,29 @@ TEST(Director, BadIntervalsAreRefusedAndTheInstanceFollowsLifetime) {
   EXPECT_EQ(Director::getInstance(), nullptr);
 }
 
+TEST(Director, NodesThatOutliveTheDirectorAreSafeToUseAndFree) {
+  RefPtr<Node> survivor = Node::create();
+  RefPtr<Probe> probe = makeRef<Probe>();
+  {
+    Director d(Size(320, 480));
+    auto scene = Scene::create();
+    d.runWithScene(scene.get());
+    scene->addChild(survivor.get());
+    survivor->schedule([](float) {}, "t", 0.1f);
+    survivor->scheduleUpdate();
+    survivor->runAction(probe.get());
+    d.step();
+  }
+  EXPECT_FALSE(survivor->isRunning());
+  EXPECT_EQ(survivor->getParent(), nullptr);
+  // Without a director these do nothing, and say so at most once.
+  survivor->schedule([](float) {}, "t", 0.1f);
+  EXPECT_FALSE(survivor->isScheduled("t"));
+  EXPECT_EQ(survivor->runAction(probe.get()), probe.get());
+  EXPECT_EQ(survivor->getNumberOfRunningActions(), 0u);
+  survivor.reset();
+}
+
 TEST(Director, SameSeedSameDrawsAndLooksAreSeparate) {
   Director d(Size(320, 480), {}, 42);
   Random again(42);

@@ -28,7 +28,8 @@ class Node : public Ref {
   ~Node() override;
 
   // --- tree ---------------------------------------------------------------------------------------------
-  // The parent retains the child. Adding a child that already has a parent is a programming error.
+  // The parent retains the child. A child that already has a parent, or is this node or one of its
+  // ancestors, is refused with an error in the log.
   void addChild(Node* child);
   void addChild(Node* child, int localZOrder);
   void addChild(Node* child, int localZOrder, int tag);
