@@ -49,13 +49,22 @@ void playScript(eng::AudioEngine& audio) {
 TEST(MixerAudio, ReportsEveryCallWithOrWithoutADeviceAndWarnsOncePerMissingFile) {
   TempDir dir;
   writeWav(dir.file("boom.wav"), 4410);
-  for (bool device : {false, true}) {
+  // No device asked for; SDL's silent driver (a device that opens); a driver that cannot start.
+  struct Case {
+    bool openDevice;
+    const char* driver;
+    bool expectDevice;
+  } cases[] = {{false, "dummy", false}, {true, "dummy", true}, {true, "no-such-driver", false}};
+  const std::string saved = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+  for (const auto& c : cases) {
+    SDL_setenv("SDL_AUDIODRIVER", c.driver, 1);
     LogCatcher log;
-    sdlb::MixerAudio audio(dir.path(), device);
+    sdlb::MixerAudio audio(dir.path(), c.openDevice);
+    EXPECT_EQ(audio.hasDevice(), c.expectDevice) << c.driver;
     std::vector<eng::AudioEvent> seen;
     audio.setObserver([&](const eng::AudioEvent& e) { seen.push_back(e); });
     playScript(audio);
-    ASSERT_EQ(seen.size(), 6u) << device;
+    ASSERT_EQ(seen.size(), 6u) << c.driver;
     EXPECT_EQ(seen[0].kind, eng::AudioEvent::Music);
     EXPECT_TRUE(seen[0].loop);
     EXPECT_EQ(seen[1].kind, eng::AudioEvent::Sound);
@@ -67,13 +76,11 @@ TEST(MixerAudio, ReportsEveryCallWithOrWithoutADeviceAndWarnsOncePerMissingFile)
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.3f);
     size_t aboutMissing = 0;
     for (const auto& w : log.warnings) aboutMissing += w.find("missing.mp3") != std::string::npos;
-    EXPECT_EQ(aboutMissing, 1u) << device;
-    if (device) {
-      // The dummy driver opens a device; where none opens, that is one more warning, once.
-      EXPECT_EQ(log.warnings.size(), audio.hasDevice() ? 1u : 2u);
-      RecordProperty("device", audio.hasDevice() ? "open" : "none");
-    }
+    EXPECT_EQ(aboutMissing, 1u) << c.driver;
+    // A device that fails to open is one more warning, once.
+    EXPECT_EQ(log.warnings.size(), c.openDevice && !c.expectDevice ? 2u : 1u) << c.driver;
   }
+  SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 TEST(MixerAudio, MuteIsKeptWithoutADevice) {
@@ -93,6 +100,32 @@ TEST(MixerAudio, PitchIsCachedInSteps) {
   } cases[] = {{1.f, 1.f},     {1.02f, 1.f}, {1.03f, 1.05f}, {0.5f, 0.5f}, {1.37f, 1.35f},
                {0.01f, 0.25f}, {100.f, 4.f}, {NAN, 1.f},     {-2.f, 0.25f}};
   for (const auto& c : cases) EXPECT_NEAR(sdlb::MixerAudio::quantisePitch(c.pitch), c.step, 1e-5) << c.pitch;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MixerAudio, ResamplingChangesLengthAndInterpolatesPerChannel) {
+  // Two channels: left ramps up by 100 per frame, right stays at -7.
+  std::vector<int16_t> src;
+  for (int i = 0; i < 100; ++i) src.insert(src.end(), {static_cast<int16_t>(i * 100), -7});
+  struct Case {
+    float pitch;
+    size_t frames;
+    int16_t leftAt1;
+  } cases[] = {{1.f, 100, 100}, {2.f, 50, 200}, {0.5f, 200, 50}, {1.35f, 74, 135}, {4.f, 25, 400}};
+  for (const auto& c : cases) {
+    const auto out = sdlb::MixerAudio::resample(src.data(), 100, 2, c.pitch);
+    ASSERT_EQ(out.size(), c.frames * 2) << c.pitch;
+    EXPECT_EQ(out[2], c.leftAt1) << c.pitch;
+    for (size_t i = 1; i < out.size(); i += 2) ASSERT_EQ(out[i], -7) << c.pitch;
+    EXPECT_LE(out[out.size() - 2], 9900) << c.pitch;  // never reads past the last frame
+  }
+  EXPECT_TRUE(sdlb::MixerAudio::resample(src.data(), 0, 2, 1.f).empty());
+  EXPECT_TRUE(sdlb::MixerAudio::resample(nullptr, 100, 2, 1.f).empty());
+  EXPECT_TRUE(sdlb::MixerAudio::resample(src.data(), 100, 2, 0.f).empty());
+  EXPECT_EQ(sdlb::MixerAudio::resample(src.data(), 1, 2, 0.25f).size(), 8u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -56,6 +57,24 @@ MixerAudio::~MixerAudio() {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+}
+
+std::vector<int16_t> MixerAudio::resample(const int16_t* src, size_t frames, int channels, float pitch) {
+  if (!src || frames == 0 || channels <= 0 || !(pitch > 0.f)) return {};
+  // Linear interpolation between frames: faster playback is a higher pitch and a shorter sound.
+  const size_t outFrames = std::max<size_t>(1, static_cast<size_t>(frames / static_cast<double>(pitch)));
+  std::vector<int16_t> out(outFrames * channels);
+  for (size_t i = 0; i < outFrames; ++i) {
+    const double at = i * static_cast<double>(pitch);
+    const size_t f0 = std::min(frames - 1, static_cast<size_t>(at));
+    const size_t f1 = std::min(frames - 1, f0 + 1);
+    const double t = at - static_cast<double>(f0);
+    for (int c = 0; c < channels; ++c) {
+      const double a = src[f0 * channels + c], b = src[f1 * channels + c];
+      out[i * channels + c] = static_cast<int16_t>(std::lround(a + (b - a) * std::min(1.0, t)));
+    }
+  }
+  return out;
 }
 
 float MixerAudio::quantisePitch(float pitch) {
@@ -142,23 +161,12 @@ Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) 
   const int step = static_cast<int>(std::lround(q / kPitchStep));
   if (step == static_cast<int>(std::lround(1.f / kPitchStep))) return s.chunk;
   if (auto it = s.pitched.find(step); it != s.pitched.end()) return it->second.second;
-  // Linear resampling of interleaved 16-bit frames: faster playback is a higher pitch and a shorter sound.
   if (SDL_AUDIO_BITSIZE(format_) != 16 || channels_ <= 0) return s.chunk;
-  const auto* src = reinterpret_cast<const Sint16*>(s.chunk->abuf);
-  const size_t frames = s.chunk->alen / (2 * channels_);
-  const size_t outFrames = std::max<size_t>(1, static_cast<size_t>(frames / q));
-  std::vector<Uint8> buf(outFrames * 2 * channels_);
-  auto* dst = reinterpret_cast<Sint16*>(buf.data());
-  for (size_t i = 0; i < outFrames; ++i) {
-    const double at = i * static_cast<double>(q);
-    const size_t f0 = std::min(frames ? frames - 1 : 0, static_cast<size_t>(at));
-    const size_t f1 = std::min(frames ? frames - 1 : 0, f0 + 1);
-    const double t = at - static_cast<double>(f0);
-    for (int c = 0; c < channels_; ++c) {
-      const double a = frames ? src[f0 * channels_ + c] : 0, b = frames ? src[f1 * channels_ + c] : 0;
-      dst[i * channels_ + c] = static_cast<Sint16>(std::lround(a + (b - a) * t));
-    }
-  }
+  std::vector<Sint16> pcm =
+      resample(reinterpret_cast<const Sint16*>(s.chunk->abuf), s.chunk->alen / (2 * channels_), channels_, q);
+  if (pcm.empty()) return s.chunk;
+  std::vector<Uint8> buf(pcm.size() * 2);
+  std::memcpy(buf.data(), pcm.data(), buf.size());
   Mix_Chunk* chunk = Mix_QuickLoad_RAW(buf.data(), static_cast<Uint32>(buf.size()));
   if (!chunk) return s.chunk;
   auto& slot = s.pitched[step];

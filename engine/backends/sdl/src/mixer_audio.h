@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class MixerAudio : public eng::AudioEngine {
   // Pitches are cached in steps of this size.
   static constexpr float kPitchStep = 0.05f;
   static float quantisePitch(float pitch);
+  // Interleaved 16-bit frames played pitch times as fast: frames / pitch frames, linearly interpolated.
+  static std::vector<int16_t> resample(const int16_t* src, size_t frames, int channels, float pitch);
 
  private:
   struct Sound {
