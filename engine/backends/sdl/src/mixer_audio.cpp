@@ -16,10 +16,15 @@ namespace sdlb {
 namespace {
 constexpr int kChannels = 32;
 constexpr float kMinPitch = 0.25f, kMaxPitch = 4.f;
-// Effects are decoded to PCM at preload so that playing never decodes; beyond this size a file is taken
-// for music, which streams from the kept bytes (its PCM would be ten times larger) and is decoded only if
-// it is ever played as an effect.
+// One preload serves music and effects: every file's bytes are kept, so either use works for any file.
+// Effects are decoded to PCM at preload so that playing never decodes. Music streams from the kept bytes;
+// its PCM would be ten times the file, so a file that looks like music (its name says so, or it is large)
+// is decoded only if it is ever played as an effect.
 constexpr size_t kDecodeAtPreloadLimit = 1 << 20;
+
+bool looksLikeMusic(const std::string& file, size_t bytes) {
+  return bytes > kDecodeAtPreloadLimit || file.find("music") != std::string::npos;
+}
 constexpr size_t kMaxSoundFile = 64u << 20;
 }  // namespace
 
@@ -106,7 +111,7 @@ MixerAudio::Sound* MixerAudio::load(const std::string& file) {
   }
   auto s = std::make_unique<Sound>();
   s->bytes = std::move(bytes);
-  if (device_ && s->bytes.size() <= kDecodeAtPreloadLimit) {
+  if (device_ && !looksLikeMusic(file, s->bytes.size())) {
     s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
     if (!s->chunk)
       eng::log(eng::LogLevel::Warning, "audio", "cannot decode \"" + file + "\": " + Mix_GetError());
