@@ -31,6 +31,8 @@ Command makeCommand(Driver& d, CommandKind kind, std::vector<Point> points) {
   Command c;
   c.time = d.time();
   c.kind = kind;
+  // Hundredths are plenty and keep a recorded bot game readable.
+  for (Point& p : points) p = {std::round(p.x * 100) / 100, std::round(p.y * 100) / 100};
   c.points = std::move(points);
   return c;
 }

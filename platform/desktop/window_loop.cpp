@@ -6,6 +6,8 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/sprite.h"
+#include "game/game_scene.h"
 #include "sdlbackend/backend.h"
 
 namespace desk {
@@ -14,11 +16,24 @@ namespace {
 // After a stall the game catches up by at most this many steps, then drops the rest of the backlog.
 constexpr int kMaxStepsPerPicture = 4;
 
+// The game pauses and resumes on a tap on its top bar; the pause key taps there.
+bool pauseTap(Driver& d, Command* c) {
+  zen::GameScene* g = d.gameScene();
+  if (!g || !g->upperInfoBar) return false;
+  eng::Rect r = g->upperInfoBar->getBoundingBox();
+  if (g->upperInfoNode) r.origin += g->upperInfoNode->getPosition();
+  c->kind = CommandKind::Tap;
+  c->points.push_back({r.getMidX(), r.getMidY()});
+  return true;
+}
+
 // The window's input as the script command that means the same. A touch's end is not a command: every
 // tap ends on the frame after it began, in a window as in a replay.
-bool toCommand(const sdlb::InputEvent& e, Command* c) {
+bool toCommand(Driver& d, const sdlb::InputEvent& e, Command* c) {
   c->points.clear();
   switch (e.kind) {
+    case sdlb::InputEvent::Pause:
+      return pauseTap(d, c);
     case sdlb::InputEvent::TouchesBegan:
       if (e.touches.empty()) return false;
       c->kind = e.touches.size() == 1 ? CommandKind::Tap : CommandKind::Taps;
@@ -82,7 +97,7 @@ int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const
     const bool open = driver.backend().pollInput(events);
     Command c;
     for (const sdlb::InputEvent& e : events)
-      if (toCommand(e, &c)) session.applyLive(c);
+      if (toCommand(driver, e, &c)) session.applyLive(c);
     if (!open && !driver.quitRequested()) {
       c.kind = CommandKind::Quit;
       c.points.clear();

@@ -260,6 +260,8 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
           SDL_SetWindowFullscreen(m.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else if (ev.key.keysym.sym == SDLK_m) {
           m.audio->setMuted(!m.audio->isMuted());
+        } else if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_p) {
+          out.push_back({InputEvent::Pause, {}, {}});
         }
         break;
       case SDL_MOUSEBUTTONDOWN:

@@ -20,7 +20,8 @@ struct BackendOptions {
 
 // Already in scene points (origin bottom-left), after letterboxing.
 struct InputEvent {
-  enum Kind { TouchesBegan, TouchesMoved, TouchesEnded, Tilt, Background, Foreground, Quit } kind;
+  // Pause: Esc or P was pressed; the program turns it into the game's own pause tap.
+  enum Kind { TouchesBegan, TouchesMoved, TouchesEnded, Tilt, Background, Foreground, Quit, Pause } kind;
   std::vector<eng::Touch> touches;  // touch kinds: id and location
   eng::Acceleration tilt;           // Tilt: the held reading; kRestTilt when nothing is held
 };
