@@ -106,6 +106,12 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& o, std::string* e
       return fail(std::string("cannot start video: ") + SDL_GetError());
     }
     m.sdlVideo = true;
+    // SDL falls back to its invisible drivers when no display answers; a window there shows nothing.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+      return fail("no display answers (only SDL's " + driver + " video driver started)");
+    }
     float scale = 1.f;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
