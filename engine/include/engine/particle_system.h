@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/value.h"
@@ -10,29 +11,59 @@
 namespace eng {
 
 // A particle emitter made from an effect dictionary (particle-designer keys). Particles live in flat
-// arrays sized by maxParticles; nothing is allocated per particle. Draws from the director's effects
-// random source only.
+// arrays sized by maxParticles; nothing is allocated per particle or per frame. Draws from the
+// director's effects random source only.
+//
+// Particles are emitted into scene coordinates: once emitted they no longer follow the emitter (or its
+// parents), so a moving emitter leaves a trail. The emitter's world transform at emission scales and
+// turns the emission (directions, speeds, sizes, radii); gravity follows its current orientation.
 class ParticleSystem : public Node {
  public:
+  enum class Mode { Gravity, Radius };
+  // Larger maxParticles values are clamped (with a warning): a definition file is outside input.
+  static constexpr int kParticleLimit = 10000;
+
   static RefPtr<ParticleSystem> create(const ValueMap& dictionary);
 
-  void setSpeed(float s);
-  float getSpeed() const;
-  void setStartRadius(float r);
-  float getStartRadius() const;
-  void setStartSpin(float degrees);
-  void setStartColor(Color4F c);
-  void setStartColorVar(Color4F c);
+  void setSpeed(float s) { speed_ = s; }
+  float getSpeed() const { return speed_; }
+  // Radius mode: the radius particles start at (maxRadius).
+  void setStartRadius(float r) { startRadius_ = r; }
+  float getStartRadius() const { return startRadius_; }
+  // Degrees.
+  void setStartSpin(float degrees) { startSpin_ = degrees; }
+  float getStartSpin() const { return startSpin_; }
+  void setStartColor(Color4F c) { startColor_ = c; }
+  const Color4F& getStartColor() const { return startColor_; }
+  void setStartColorVar(Color4F c) { startColorVar_ = c; }
+  const Color4F& getStartColorVar() const { return startColorVar_; }
+  // Particles per second; negative or NaN counts as 0.
   void setEmissionRate(float perSecond);
-  float getEmissionRate() const;
-  void setLife(float seconds);
-  void setPosVar(Vec2 v);
-  const Vec2& getPosVar() const;
-  void setAutoRemoveOnFinish(bool b);
+  float getEmissionRate() const { return emissionRate_; }
+  void setLife(float seconds) { life_ = seconds; }
+  float getLife() const { return life_; }
+  void setPosVar(Vec2 v) { posVar_ = v; }
+  const Vec2& getPosVar() const { return posVar_; }
+  void setGravity(Vec2 g) { gravity_ = g; }
+  const Vec2& getGravity() const { return gravity_; }
+  // When the duration has run out and the last particle has died, the system removes itself.
+  void setAutoRemoveOnFinish(bool b) { autoRemove_ = b; }
+  bool isAutoRemoveOnFinish() const { return autoRemove_; }
+  // Stops emitting; live particles play out.
   void stopSystem();
+  // Kills every particle and starts emitting again from the beginning of the duration.
   void resetSystem();
-  bool isActive() const;
-  size_t getParticleCount() const;
+  bool isActive() const { return active_; }
+  size_t getParticleCount() const { return count_; }
+  size_t getTotalParticles() const { return particles_.size(); }
+  Mode getEmitterMode() const { return mode_; }
+  BlendMode getBlendMode() const { return blend_; }
+  float getDuration() const { return duration_; }
+  Texture* getTexture() const { return texture_.get(); }
+  // A live particle's centre in scene points, i < getParticleCount().
+  Vec2 getParticlePosition(size_t i) const { return particles_[i].pos; }
+  // Storage reserved at creation; it never grows.
+  size_t getStorageCapacity() const { return particles_.capacity() + vertices_.capacity(); }
 
   void update(float dt) override;
   void draw(Renderer& renderer, const AffineTransform& world, float opacity) override;
@@ -40,6 +71,45 @@ class ParticleSystem : public Node {
 
  protected:
   ParticleSystem();
+
+ private:
+  struct Particle {
+    Vec2 pos, start, velocity;
+    float radialAccel, tangentialAccel;
+    float angle, degreesPerSecond, radius, deltaRadius;  // radius mode; radians, scene units
+    Color4F color, deltaColor;
+    float size, deltaSize;
+    float rotation, deltaRotation;  // degrees, clockwise
+    float timeToLive;
+  };
+
+  void configure(const ValueMap& d);
+  void emit(const AffineTransform& world, Random& rng);
+
+  Mode mode_ = Mode::Gravity;
+  float duration_ = -1.f;
+  float life_ = 0.f, lifeVar_ = 0.f;
+  float angle_ = 0.f, angleVar_ = 0.f;
+  float speed_ = 0.f, speedVar_ = 0.f;
+  Vec2 posVar_, gravity_;
+  float radialAccel_ = 0.f, radialAccelVar_ = 0.f;
+  float tangentialAccel_ = 0.f, tangentialAccelVar_ = 0.f;
+  Color4F startColor_, startColorVar_{0, 0, 0, 0}, endColor_, endColorVar_{0, 0, 0, 0};
+  float startSize_ = 0.f, startSizeVar_ = 0.f, endSize_ = -1.f, endSizeVar_ = 0.f;
+  float startSpin_ = 0.f, startSpinVar_ = 0.f, endSpin_ = 0.f, endSpinVar_ = 0.f;
+  float startRadius_ = 0.f, startRadiusVar_ = 0.f, endRadius_ = 0.f, endRadiusVar_ = 0.f;
+  float rotatePerSecond_ = 0.f, rotatePerSecondVar_ = 0.f;
+  float emissionRate_ = 0.f;
+  BlendMode blend_ = BlendMode::Alpha;
+  RefPtr<Texture> texture_;
+
+  std::vector<Particle> particles_;  // the first count_ are alive
+  std::vector<Vertex> vertices_;     // six per particle, filled by draw()
+  size_t count_ = 0;
+  double emitCarry_ = 0.0;
+  float elapsed_ = 0.f;
+  bool active_ = true;
+  bool autoRemove_ = false;
 };
 
 }  // namespace eng

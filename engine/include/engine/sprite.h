@@ -1,14 +1,18 @@
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
+#include "engine/events.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 
 namespace eng {
 
-// A textured quad. Anchor (0.5, 0.5); content size is the texture's size.
+// A textured quad. Anchor (0.5, 0.5); content size is the texture's size. Without a texture cache (or a
+// texture) it is an empty sprite of size 0 that draws nothing.
 class Sprite : public Node {
  public:
   // Through the director's texture cache.
@@ -18,6 +22,7 @@ class Sprite : public Node {
   void setTexture(const std::string& file);
   Texture* getTexture() const { return texture_.get(); }
   void setBlendMode(BlendMode b) { blend_ = b; }
+  BlendMode getBlendMode() const { return blend_; }
   void draw(Renderer& renderer, const AffineTransform& world, float opacity) override;
 
  protected:
@@ -39,10 +44,16 @@ class MenuItemImage : public Sprite {
   friend class Menu;
 };
 
+// Items are children of the menu; a touch that begins inside an item's box (in the menu's coordinates)
+// activates the topmost such item at once and is swallowed.
 class Menu : public Node {
  public:
   static RefPtr<Menu> create(std::initializer_list<MenuItemImage*> items);
   void onEnter() override;
+
+ private:
+  bool touchBegan(const Touch& touch);
+  RefPtr<EventListenerTouchOneByOne> listener_;
 };
 
 }  // namespace eng

@@ -1,0 +1,58 @@
+#include "engine/label.h"
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/texture.h"
+#include "resources/draw_util.h"
+
+namespace eng {
+namespace {
+
+FontCache* fontCache() {
+  Director* d = Director::getInstance();
+  FontCache* fonts = d ? d->getFontCache() : nullptr;
+  if (!fonts) warnOnce("label-no-fonts", "no font cache: labels measure 0 and draw nothing");
+  return fonts;
+}
+
+}  // namespace
+
+Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontFile, float size) {
+  RefPtr<Label> label(new Label());
+  label->text_ = text;
+  label->font_ = fontFile;
+  label->size_ = size;
+  label->remeasure();
+  return label;
+}
+
+void Label::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  remeasure();
+}
+
+void Label::setSystemFontSize(float size) {
+  if (size == size_) return;
+  size_ = size;
+  remeasure();
+}
+
+void Label::remeasure() {
+  FontCache* fonts = fontCache();
+  setContentSize(fonts && !text_.empty() ? fonts->measure(text_, font_, size_) : Size{});
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& world, float opacity) {
+  if (text_.empty()) return;
+  Color4B tint = draw_util::tint(getColor(), opacity);
+  if (tint.a == 0) return;
+  FontCache* fonts = fontCache();
+  Texture* texture = fonts ? fonts->render(text_, font_, size_) : nullptr;
+  if (!texture) return;
+  renderer.drawTexture(*texture, world, getContentSize(), tint, BlendMode::Alpha);
+}
+
+}  // namespace eng

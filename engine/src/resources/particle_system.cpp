@@ -1,0 +1,273 @@
+#include "engine/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "resources/draw_util.h"
+
+namespace eng {
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+
+float number(const ValueMap& d, const char* key, float fallback = 0.f) {
+  auto it = d.find(key);
+  if (it == d.end()) return fallback;
+  float v = it->second.asFloat(fallback);
+  return std::isfinite(v) ? v : fallback;
+}
+
+// Some tools write "radialAccelVariance", others spell the word out.
+float variance(const ValueMap& d, const char* shortKey, const char* longKey) {
+  return d.count(shortKey) ? number(d, shortKey) : number(d, longKey);
+}
+
+Color4F colour(const ValueMap& d, const std::string& prefix, Color4F fallback) {
+  return {number(d, (prefix + "Red").c_str(), fallback.r), number(d, (prefix + "Green").c_str(), fallback.g),
+          number(d, (prefix + "Blue").c_str(), fallback.b), number(d, (prefix + "Alpha").c_str(), fallback.a)};
+}
+
+BlendMode blendFromGl(int src, int dst) {
+  constexpr int kOne = 1, kSrcAlpha = 770, kOneMinusSrcAlpha = 771;
+  if (src == kSrcAlpha && dst == kOneMinusSrcAlpha) return BlendMode::Alpha;
+  if ((src == kSrcAlpha || src == kOne) && dst == kOne) return BlendMode::Additive;
+  if (src == kOne && dst == kOneMinusSrcAlpha) return BlendMode::Premultiplied;
+  warnOnce("particle-blend:" + std::to_string(src) + "/" + std::to_string(dst),
+           "particle blend function " + std::to_string(src) + "/" + std::to_string(dst) +
+               " is not supported; using alpha blending");
+  return BlendMode::Alpha;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+Color4F clampColour(Color4F c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)}; }
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() = default;
+
+RefPtr<ParticleSystem> ParticleSystem::create(const ValueMap& dictionary) {
+  RefPtr<ParticleSystem> ps(new ParticleSystem());
+  ps->configure(dictionary);
+  return ps;
+}
+
+void ParticleSystem::configure(const ValueMap& d) {
+  float requested = number(d, "maxParticles");
+  int total = requested > 0.f ? static_cast<int>(std::min(requested, 1e9f)) : 0;
+  if (total > kParticleLimit) {
+    warnOnce("particle-limit", "particle system asks for " + std::to_string(total) + " particles; limited to " +
+                                   std::to_string(kParticleLimit));
+    total = kParticleLimit;
+  }
+  particles_.resize(static_cast<size_t>(total));
+  vertices_.resize(static_cast<size_t>(total) * 6);
+
+  duration_ = number(d, "duration", -1.f);
+  life_ = number(d, "particleLifespan");
+  lifeVar_ = number(d, "particleLifespanVariance");
+  angle_ = number(d, "angle");
+  angleVar_ = number(d, "angleVariance");
+  speed_ = number(d, "speed");
+  speedVar_ = number(d, "speedVariance");
+  posVar_ = {number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey")};
+  gravity_ = {number(d, "gravityx"), number(d, "gravityy")};
+  radialAccel_ = number(d, "radialAcceleration");
+  radialAccelVar_ = variance(d, "radialAccelVariance", "radialAccelerationVariance");
+  tangentialAccel_ = number(d, "tangentialAcceleration");
+  tangentialAccelVar_ = variance(d, "tangentialAccelVariance", "tangentialAccelerationVariance");
+  startColor_ = colour(d, "startColor", {1, 1, 1, 1});
+  startColorVar_ = colour(d, "startColorVariance", {0, 0, 0, 0});
+  endColor_ = colour(d, "finishColor", {1, 1, 1, 1});
+  endColorVar_ = colour(d, "finishColorVariance", {0, 0, 0, 0});
+  startSize_ = number(d, "startParticleSize");
+  startSizeVar_ = number(d, "startParticleSizeVariance");
+  endSize_ = number(d, "finishParticleSize", -1.f);
+  endSizeVar_ = number(d, "finishParticleSizeVariance");
+  startSpin_ = number(d, "rotationStart");
+  startSpinVar_ = number(d, "rotationStartVariance");
+  endSpin_ = number(d, "rotationEnd");
+  endSpinVar_ = number(d, "rotationEndVariance");
+  mode_ = number(d, "emitterType") == 1.f ? Mode::Radius : Mode::Gravity;
+  startRadius_ = number(d, "maxRadius");
+  startRadiusVar_ = number(d, "maxRadiusVariance");
+  endRadius_ = number(d, "minRadius");
+  endRadiusVar_ = number(d, "minRadiusVariance");
+  rotatePerSecond_ = number(d, "rotatePerSecond");
+  rotatePerSecondVar_ = number(d, "rotatePerSecondVariance");
+  // A zero lifespan would make the rate infinite: such a system emits nothing.
+  setEmissionRate(life_ > 0.f ? static_cast<float>(total) / life_ : 0.f);
+
+  if (d.count("blendFuncSource") || d.count("blendFuncDestination")) {
+    blend_ = blendFromGl(static_cast<int>(number(d, "blendFuncSource", 770)),
+                         static_cast<int>(number(d, "blendFuncDestination", 771)));
+  }
+  auto tex = d.find("textureFileName");
+  if (tex != d.end() && tex->second.isString() && !tex->second.asString().empty()) {
+    Director* dir = Director::getInstance();
+    if (TextureCache* cache = dir ? dir->getTextureCache() : nullptr) {
+      texture_ = RefPtr<Texture>(cache->addImage(tex->second.asString()));
+    }
+  }
+}
+
+void ParticleSystem::setEmissionRate(float perSecond) {
+  emissionRate_ = perSecond > 0.f && std::isfinite(perSecond) ? perSecond : 0.f;
+}
+
+void ParticleSystem::stopSystem() {
+  active_ = false;
+  emitCarry_ = 0.0;
+}
+
+void ParticleSystem::resetSystem() {
+  active_ = true;
+  elapsed_ = 0.f;
+  emitCarry_ = 0.0;
+  count_ = 0;
+}
+
+void ParticleSystem::onEnter() {
+  Node::onEnter();
+  scheduleUpdate();
+}
+
+void ParticleSystem::emit(const AffineTransform& w, Random& rng) {
+  Particle& p = particles_[count_++];
+  auto spread = [&rng](float base, float var) { return base + var * rng.nextMinus1To1(); };
+  // The emitter's scale and turn at this moment, taken from its world transform.
+  const float scale = std::sqrt(std::fabs(w.a * w.d - w.b * w.c));
+  const float turn = std::atan2(w.b, w.a);  // counter-clockwise radians
+  const bool mirrored = w.a * w.d - w.b * w.c < 0.f;
+
+  p.timeToLive = std::max(0.f, spread(life_, lifeVar_));
+  const float life = std::max(p.timeToLive, 1e-6f);
+  p.start = w.apply({0.f, 0.f});
+  p.pos = w.apply({posVar_.x * rng.nextMinus1To1(), posVar_.y * rng.nextMinus1To1()});
+
+  Color4F c0 = clampColour({spread(startColor_.r, startColorVar_.r), spread(startColor_.g, startColorVar_.g),
+                            spread(startColor_.b, startColorVar_.b), spread(startColor_.a, startColorVar_.a)});
+  Color4F c1 = clampColour({spread(endColor_.r, endColorVar_.r), spread(endColor_.g, endColorVar_.g),
+                            spread(endColor_.b, endColorVar_.b), spread(endColor_.a, endColorVar_.a)});
+  p.color = c0;
+  p.deltaColor = {(c1.r - c0.r) / life, (c1.g - c0.g) / life, (c1.b - c0.b) / life, (c1.a - c0.a) / life};
+
+  float s0 = std::max(0.f, spread(startSize_, startSizeVar_)) * scale;
+  float s1 = endSize_ == -1.f ? s0 : std::max(0.f, spread(endSize_, endSizeVar_)) * scale;
+  p.size = s0;
+  p.deltaSize = (s1 - s0) / life;
+
+  const float turnDegrees = -turn / kDegToRad;
+  float r0 = spread(startSpin_, startSpinVar_), r1 = spread(endSpin_, endSpinVar_);
+  p.rotation = r0 + turnDegrees;
+  p.deltaRotation = (r1 - r0) / life;
+
+  const float a = spread(angle_, angleVar_) * kDegToRad;
+  if (mode_ == Mode::Gravity) {
+    Vec2 v = Vec2{std::cos(a), std::sin(a)} * spread(speed_, speedVar_);
+    p.velocity = {w.a * v.x + w.c * v.y, w.b * v.x + w.d * v.y};
+    p.radialAccel = spread(radialAccel_, radialAccelVar_) * scale;
+    p.tangentialAccel = spread(tangentialAccel_, tangentialAccelVar_) * scale;
+  } else {
+    float start = spread(startRadius_, startRadiusVar_) * scale;
+    float end = spread(endRadius_, endRadiusVar_) * scale;
+    p.radius = start;
+    p.deltaRadius = (end - start) / life;
+    p.angle = a + turn;
+    p.degreesPerSecond = spread(rotatePerSecond_, rotatePerSecondVar_) * kDegToRad * (mirrored ? -1.f : 1.f);
+    p.pos = p.start + Vec2{std::cos(p.angle), std::sin(p.angle)} * p.radius;
+  }
+}
+
+void ParticleSystem::update(float dt) {
+  if (!(dt > 0.f) || !std::isfinite(dt)) return;
+  Director* director = Director::getInstance();
+  if (!director) return;
+  const AffineTransform w = getNodeToWorldTransform();
+  const size_t total = particles_.size();
+
+  if (active_) {
+    if (emissionRate_ > 0.f && count_ < total) {
+      emitCarry_ += static_cast<double>(emissionRate_) * dt;
+      Random& rng = director->effectsRandom();
+      // The small margin keeps float steps that should add up to a whole particle from falling short.
+      while (emitCarry_ >= 1.0 - 1e-4 && count_ < total) {
+        emit(w, rng);
+        emitCarry_ -= 1.0;
+      }
+      if (count_ == total) emitCarry_ = std::min(emitCarry_, 0.0);
+    }
+    elapsed_ += dt;
+    if (duration_ >= 0.f && elapsed_ >= duration_) stopSystem();
+  }
+
+  const Vec2 gravity{w.a * gravity_.x + w.c * gravity_.y, w.b * gravity_.x + w.d * gravity_.y};
+  for (size_t i = 0; i < count_;) {
+    Particle& p = particles_[i];
+    p.timeToLive -= dt;
+    if (p.timeToLive <= 0.f) {
+      p = particles_[--count_];
+      continue;
+    }
+    if (mode_ == Mode::Gravity) {
+      Vec2 accel = gravity;
+      if (p.radialAccel != 0.f || p.tangentialAccel != 0.f) {
+        Vec2 offset = p.pos - p.start;
+        float len = offset.length();
+        Vec2 radial = len > 0.f ? offset * (1.f / len) : Vec2{};
+        accel += radial * p.radialAccel + Vec2{-radial.y, radial.x} * p.tangentialAccel;
+      }
+      p.velocity += accel * dt;
+      p.pos += p.velocity * dt;
+    } else {
+      p.angle += p.degreesPerSecond * dt;
+      p.radius += p.deltaRadius * dt;
+      p.pos = p.start + Vec2{std::cos(p.angle), std::sin(p.angle)} * p.radius;
+    }
+    p.color.r += p.deltaColor.r * dt;
+    p.color.g += p.deltaColor.g * dt;
+    p.color.b += p.deltaColor.b * dt;
+    p.color.a += p.deltaColor.a * dt;
+    p.size = std::max(0.f, p.size + p.deltaSize * dt);
+    p.rotation += p.deltaRotation * dt;
+    ++i;
+  }
+
+  if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
+}
+
+void ParticleSystem::draw(Renderer& renderer, const AffineTransform&, float opacity) {
+  if (count_ == 0 || !(opacity > 0.f)) return;
+  const Color3B tint = getColor();
+  const bool premultiply = blend_ == BlendMode::Premultiplied;
+  const float tr = tint.r / 255.f, tg = tint.g / 255.f, tb = tint.b / 255.f;
+  size_t n = 0;
+  for (size_t i = 0; i < count_; ++i) {
+    const Particle& p = particles_[i];
+    float a = clamp01(p.color.a) * opacity;
+    if (!(a > 0.f) || !(p.size > 0.f)) continue;
+    float k = premultiply ? a : 1.f;
+    Color4B c{draw_util::toByte(clamp01(p.color.r) * tr * k), draw_util::toByte(clamp01(p.color.g) * tg * k),
+              draw_util::toByte(clamp01(p.color.b) * tb * k), draw_util::toByte(a)};
+    if (c.a == 0) continue;
+    // Rotation is clockwise: the quad's x axis turns to (cos, -sin).
+    const float h = p.size * 0.5f;
+    const float rad = p.rotation * kDegToRad;
+    const float cs = std::cos(rad) * h, sn = std::sin(rad) * h;
+    const Vec2 ax{cs, -sn}, ay{sn, cs};
+    const Vec2 bl = p.pos - ax - ay, br = p.pos + ax - ay, tr2 = p.pos + ax + ay, tl = p.pos - ax + ay;
+    Vertex* v = &vertices_[n];
+    v[0] = {bl, {0.f, 1.f}, c};
+    v[1] = {br, {1.f, 1.f}, c};
+    v[2] = {tr2, {1.f, 0.f}, c};
+    v[3] = {bl, {0.f, 1.f}, c};
+    v[4] = {tr2, {1.f, 0.f}, c};
+    v[5] = {tl, {0.f, 0.f}, c};
+    n += 6;
+  }
+  if (n > 0) renderer.drawTriangles(texture_.get(), vertices_.data(), n, blend_);
+}
+
+}  // namespace eng
