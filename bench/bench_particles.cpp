@@ -42,7 +42,8 @@ void BM_ParticleUpdate(benchmark::State& state) {
   }
   state.counters["per_particle"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetLabel(std::string(state.range(0) ? "radius mode" : "gravity mode") + ", budget 10 ns per particle");
+  state.SetLabel(std::string(state.range(0) ? "radius mode" : "gravity mode") +
+                 ", budget 10 ns per particle");
 }
 
 BENCHMARK(BM_ParticleUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -59,9 +59,15 @@ void BM_SceneSubmit(benchmark::State& state) {
     s->setOpacity(180);
     scene->addChild(s.get());
   }
-  eng::ValueMap effect{{"maxParticles", 200},       {"duration", -1},     {"particleLifespan", 1e6},
-                       {"speed", 30.0},             {"angleVariance", 180.0}, {"startParticleSize", 24.0},
-                       {"textureFileName", "square.png"}, {"blendFuncSource", 770}, {"blendFuncDestination", 1}};
+  eng::ValueMap effect{{"maxParticles", 200},
+                       {"duration", -1},
+                       {"particleLifespan", 1e6},
+                       {"speed", 30.0},
+                       {"angleVariance", 180.0},
+                       {"startParticleSize", 24.0},
+                       {"textureFileName", "square.png"},
+                       {"blendFuncSource", 770},
+                       {"blendFuncDestination", 1}};
   for (int i = 0; i < 20; ++i) {
     auto ps = eng::ParticleSystem::create(effect);
     ps->setPosition(static_cast<float>(36 * i), 640);

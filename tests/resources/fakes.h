@@ -36,8 +36,8 @@ class FakeTextureCache : public eng::TextureCache {
     if (it != loaded_.end()) return it->second.get();
     auto size = known_.find(file);
     bool missing = size == known_.end();
-    auto tex = eng::makeRef<FakeTexture>(missing ? 32 : size->second.first, missing ? 32 : size->second.second,
-                                         file, missing);
+    auto tex = eng::makeRef<FakeTexture>(missing ? 32 : size->second.first,
+                                         missing ? 32 : size->second.second, file, missing);
     return (loaded_[file] = tex).get();
   }
   eng::Texture* getTextureForKey(const std::string& file) const override {
@@ -59,7 +59,8 @@ class FakeFontCache : public eng::FontCache {
   }
   eng::Texture* render(const std::string& text, const std::string& font, float size) override {
     eng::Size s = measure(text, font, size);
-    rendered.push_back(eng::makeRef<FakeTexture>(static_cast<int>(s.width), static_cast<int>(s.height), text, false));
+    rendered.push_back(
+        eng::makeRef<FakeTexture>(static_cast<int>(s.width), static_cast<int>(s.height), text, false));
     return rendered.back().get();
   }
   int measured = 0;

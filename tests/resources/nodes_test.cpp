@@ -154,7 +154,8 @@ TEST(DrawNode, QuadWithABorderIsAFanAndAClosedBand) {
   auto r = eng::DrawNode::create();
   r->drawPolygon(reversed, 4, {0, 0, 1, 1}, w, {1, 1, 1, 1});
   float reversedArea = 0;
-  for (size_t i = 6; i < r->getTriangles().size(); i += 3) reversedArea += triangleArea(&r->getTriangles()[i]);
+  for (size_t i = 6; i < r->getTriangles().size(); i += 3)
+    reversedArea += triangleArea(&r->getTriangles()[i]);
   EXPECT_FLOAT_EQ(reversedArea, borderArea);
 }
 
@@ -203,7 +204,8 @@ TEST(Menu, ATapOnAnItemActivatesItAndIsTakenFromOtherListeners) {
   e.textures.add("leaderboard.png", 100, 100);
   e.textures.add("aboutAuthor.png", 100, 100);
   int leaderboard = 0, about = 0, sceneTaps = 0;
-  auto lb = eng::MenuItemImage::create("leaderboard.png", "leaderboard.png", [&](eng::Node*) { ++leaderboard; });
+  auto lb =
+      eng::MenuItemImage::create("leaderboard.png", "leaderboard.png", [&](eng::Node*) { ++leaderboard; });
   auto ab = eng::MenuItemImage::create("aboutAuthor.png", "aboutAuthor.png", [&](eng::Node*) { ++about; });
   lb->setPosition(200, 100);
   ab->setAnchorPoint({1, 0});

@@ -16,21 +16,11 @@ constexpr float kStep = 1.f / 60.f;
 
 // A long-lived, still, white gravity-mode effect; cases change what they test.
 ValueMap effect(std::initializer_list<std::pair<const std::string, eng::Value>> changes = {}) {
-  ValueMap d{{"maxParticles", 600},
-             {"duration", -1},
-             {"particleLifespan", 10.0},
-             {"startParticleSize", 8.0},
-             {"finishParticleSize", -1},
-             {"startColorRed", 1.0},
-             {"startColorGreen", 1.0},
-             {"startColorBlue", 1.0},
-             {"startColorAlpha", 1.0},
-             {"finishColorRed", 1.0},
-             {"finishColorGreen", 1.0},
-             {"finishColorBlue", 1.0},
-             {"finishColorAlpha", 1.0},
-             {"blendFuncSource", 770},
-             {"blendFuncDestination", 771}};
+  ValueMap d{{"maxParticles", 600},      {"duration", -1},           {"particleLifespan", 10.0},
+             {"startParticleSize", 8.0}, {"finishParticleSize", -1}, {"startColorRed", 1.0},
+             {"startColorGreen", 1.0},   {"startColorBlue", 1.0},    {"startColorAlpha", 1.0},
+             {"finishColorRed", 1.0},    {"finishColorGreen", 1.0},  {"finishColorBlue", 1.0},
+             {"finishColorAlpha", 1.0},  {"blendFuncSource", 770},   {"blendFuncDestination", 771}};
   for (const auto& [k, v] : changes) d[k] = v;
   return d;
 }
@@ -43,7 +33,8 @@ class Particles : public ::testing::Test {
     return ps;
   }
   // One particle, emitted in the first step.
-  eng::RefPtr<ParticleSystem> single(std::initializer_list<std::pair<const std::string, eng::Value>> changes) {
+  eng::RefPtr<ParticleSystem> single(
+      std::initializer_list<std::pair<const std::string, eng::Value>> changes) {
     ValueMap d = effect(changes);
     d["maxParticles"] = 1;
     auto ps = add(d);
@@ -65,7 +56,7 @@ TEST_F(Particles, EmitsMaxParticlesOverLifespanPerSecond) {
       {600, 60.0, -1, 60, 10},   // 10 per second: float steps must still add up to whole particles
       {600, 10.0, 120, 30, 60},  // the setter wins
       {600, 10.0, 0, 60, 0},
-      {600, 0.0, -1, 60, 0},     // no lifespan: nothing to emit, and no division by zero
+      {600, 0.0, -1, 60, 0},  // no lifespan: nothing to emit, and no division by zero
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.maxParticles << "/" << c.life << " rate " << c.setRate);
@@ -78,7 +69,8 @@ TEST_F(Particles, EmitsMaxParticlesOverLifespanPerSecond) {
 }
 
 TEST_F(Particles, MaxParticlesCapsTheCountAndStorageNeverGrows) {
-  auto ps = add(effect({{"maxParticles", 10}, {"particleLifespan", 0.05}}));  // 200 per second
+  auto ps = add(effect({{"maxParticles", 10}, {"particleLifespan", 0.5}}));
+  ps->setEmissionRate(600);  // ten a step, far more than fit
   const size_t storage = ps->getStorageCapacity();
   size_t most = 0;
   for (int i = 0; i < 120; ++i) {
@@ -172,8 +164,8 @@ TEST_F(Particles, BlendFunctionsMapToBlendModesAndUnknownOnesWarnOnce) {
     eng::BlendMode mode;
     size_t warnings;
   } cases[] = {
-      {770, 771, eng::BlendMode::Alpha, 0},          {770, 1, eng::BlendMode::Additive, 0},
-      {1, 1, eng::BlendMode::Additive, 0},           {1, 771, eng::BlendMode::Premultiplied, 0},
+      {770, 771, eng::BlendMode::Alpha, 0}, {770, 1, eng::BlendMode::Additive, 0},
+      {1, 1, eng::BlendMode::Additive, 0},  {1, 771, eng::BlendMode::Premultiplied, 0},
       {774, 0, eng::BlendMode::Alpha, 1},
   };
   for (const Case& c : cases) {

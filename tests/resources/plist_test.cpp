@@ -114,19 +114,20 @@ TEST_F(PlistFile, NestingUpToTheLimitIsAccepted) {
   EXPECT_TRUE(log.warnings.empty());
 }
 
-std::string selfReferencingBinary() {
-  // A dictionary whose only value is itself.
-  std::string b = "bplist00";
-  b += std::string("\xD1\x01\x00", 3);  // object 0 at 8: dict, key -> 1, value -> 0
-  b += std::string("\x51" "a", 2);       // object 1 at 11: "a"
-  b += std::string("\x08\x0B", 2);      // offset table at 13
+// A binary plist laid out by hand: one-byte offsets and references, object 0 at the top.
+std::string bplist(const std::vector<std::string>& objects) {
+  std::string b = "bplist00", table;
+  for (const std::string& o : objects) {
+    table += static_cast<char>(b.size());
+    b += o;
+  }
+  const size_t tableAt = b.size();
   std::string trailer(32, '\0');
-  trailer[6] = 1;   // offset size
-  trailer[7] = 1;   // reference size
-  trailer[15] = 2;  // objects
-  trailer[23] = 0;  // top object
-  trailer[31] = 13;
-  return b + trailer;
+  trailer[6] = 1;  // offset size
+  trailer[7] = 1;  // reference size
+  trailer[15] = static_cast<char>(objects.size());
+  trailer[31] = static_cast<char>(tableAt);
+  return b + table + trailer;
 }
 
 TEST_F(PlistFile, BadFilesGiveAnEmptyDictionaryAndOneWarningNamingTheFile) {
@@ -155,7 +156,14 @@ TEST_F(PlistFile, BadFilesGiveAnEmptyDictionaryAndOneWarningNamingTheFile) {
       {"oversized.plist", xml("<dict><key>a</key><string>" + std::string(70000, 'x') + "</string></dict>"),
        "larger"},
       {"truncated-bin.plist", cut(binary, 5), ""},
-      {"cyclic-bin.plist", selfReferencingBinary(), "itself"},
+      // A dictionary whose only value is itself ("Qa" is the one-letter string "a").
+      {"cyclic-bin.plist", bplist({std::string("\xD1\x01\x00", 3), "Qa"}), "itself"},
+      // Found by fuzzing: the library aborts on these.
+      {"int-key-bin.plist", bplist({"\xD1\x01\x02", "\x10\x05", "Qa"}), "key"},
+      {"nul-key-bin.plist", bplist({"\xD1\x01\x02", "Ra" + std::string(1, '\0'), "Qa"}), "NUL"},
+      {"nul-string.plist", xml("<dict><key>t</key><string>a" + std::string(1, '\0') + "b</string></dict>"),
+       "NUL"},
+      {"nul-reference.plist", xml("<dict><key>a&#x00;b</key><true/></dict>"), "NUL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,10 +193,14 @@ TEST(FileUtils, FullPathRefusesAbsoluteNamesAndParentSteps) {
     const char* name;
     const char* path;
   } cases[] = {
-      {"ship.png", "/assets/ship.png"},    {"fonts/Arial.ttf", "/assets/fonts/Arial.ttf"},
-      {"..x.png", "/assets/..x.png"},      {"a/../b.png", ""},
-      {"..", ""},                          {"../b.png", ""},
-      {"a/..", ""},                        {"/etc/passwd", ""},
+      {"ship.png", "/assets/ship.png"},
+      {"fonts/Arial.ttf", "/assets/fonts/Arial.ttf"},
+      {"..x.png", "/assets/..x.png"},
+      {"a/../b.png", ""},
+      {"..", ""},
+      {"../b.png", ""},
+      {"a/..", ""},
+      {"/etc/passwd", ""},
       {"", ""},
   };
   fakes::LogCapture log;

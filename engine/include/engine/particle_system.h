@@ -76,7 +76,10 @@ class ParticleSystem : public Node {
   struct Particle {
     Vec2 pos, start, velocity;
     float radialAccel, tangentialAccel;
-    float angle, degreesPerSecond, radius, deltaRadius;  // radius mode; radians, scene units
+    // Radius mode, in scene units: the unit direction from the centre turns by (stepCos, stepSin)
+    // each step of stepDt_ seconds, so that no step needs a sine or cosine.
+    Vec2 direction;
+    float radiansPerSecond, stepCos, stepSin, radius, deltaRadius;
     Color4F color, deltaColor;
     float size, deltaSize;
     float rotation, deltaRotation;  // degrees, clockwise
@@ -85,6 +88,7 @@ class ParticleSystem : public Node {
 
   void configure(const ValueMap& d);
   void emit(const AffineTransform& world, Random& rng);
+  void setTurnStep(Particle& p) const;
 
   Mode mode_ = Mode::Gravity;
   float duration_ = -1.f;
@@ -107,6 +111,7 @@ class ParticleSystem : public Node {
   std::vector<Vertex> vertices_;     // six per particle, filled by draw()
   size_t count_ = 0;
   double emitCarry_ = 0.0;
+  float stepDt_ = 1.f / 60.f;
   float elapsed_ = 0.f;
   bool active_ = true;
   bool autoRemove_ = false;

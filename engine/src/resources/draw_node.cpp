@@ -21,7 +21,9 @@ Vec2 normalised(Vec2 v) {
 
 DrawNode::DrawNode() = default;
 
-RefPtr<DrawNode> DrawNode::create() { return RefPtr<DrawNode>(new DrawNode()); }
+RefPtr<DrawNode> DrawNode::create() {
+  return RefPtr<DrawNode>(new DrawNode());
+}
 
 void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color) {
   Color4B col = toBytes(color);
@@ -30,7 +32,8 @@ void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color) {
   triangles_.push_back({c, {}, col});
 }
 
-void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4F fill, float borderWidth, Color4F border) {
+void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4F fill, float borderWidth,
+                           Color4F border) {
   if (!points || count < 3) return;
   if (fill.a > 0.f) {
     for (size_t i = 1; i + 1 < count; ++i) addTriangle(points[0], points[i], points[i + 1], fill);
@@ -78,7 +81,9 @@ void DrawNode::drawSolidRect(Vec2 origin, Vec2 destination, Color4F color) {
   addTriangle(a, c, d, color);
 }
 
-void DrawNode::clear() { triangles_.clear(); }
+void DrawNode::clear() {
+  triangles_.clear();
+}
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& world, float opacity) {
   if (triangles_.empty()) return;

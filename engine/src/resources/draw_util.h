@@ -16,7 +16,9 @@ inline uint8_t toByte(float unit) {
 }
 
 // The node's tint with its effective opacity (0..1) as alpha.
-inline Color4B tint(Color3B c, float opacity) { return {c.r, c.g, c.b, toByte(opacity)}; }
+inline Color4B tint(Color3B c, float opacity) {
+  return {c.r, c.g, c.b, toByte(opacity)};
+}
 
 // A colour multiplied by the node's tint and opacity.
 inline Color4B modulate(Color4F c, Color3B tint, float opacity) {

@@ -45,7 +45,7 @@ ReadError readWhole(const std::string& name, size_t maxBytes, std::string& out) 
   if (path.empty()) return ReadError::BadName;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadError::Missing : ReadError::Unreadable;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return ReadError::NotAFile;
@@ -80,25 +80,36 @@ ReadError readWhole(const std::string& name, size_t maxBytes, std::string& out) 
 
 const char* describe(ReadError e) {
   switch (e) {
-    case ReadError::BadName: return "refused name (absolute or with '..')";
-    case ReadError::Missing: return "no such file";
-    case ReadError::NotAFile: return "not a regular file";
-    case ReadError::TooLarge: return "too large";
-    case ReadError::Unreadable: return "cannot be read";
-    case ReadError::None: break;
+    case ReadError::BadName:
+      return "refused name (absolute or with '..')";
+    case ReadError::Missing:
+      return "no such file";
+    case ReadError::NotAFile:
+      return "not a regular file";
+    case ReadError::TooLarge:
+      return "too large";
+    case ReadError::Unreadable:
+      return "cannot be read";
+    case ReadError::None:
+      break;
   }
   return "";
 }
 
 }  // namespace
 
-void FileUtils::setAssetRoot(const std::string& dir) { assetRoot() = dir; }
+void FileUtils::setAssetRoot(const std::string& dir) {
+  assetRoot() = dir;
+}
 
-const std::string& FileUtils::getAssetRoot() { return assetRoot(); }
+const std::string& FileUtils::getAssetRoot() {
+  return assetRoot();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) {
   std::string path = resolve(name);
-  if (path.empty()) warnOnce("file-name:" + name, "refusing asset name '" + name + "' (absolute or with '..')");
+  if (path.empty())
+    warnOnce("file-name:" + name, "refusing asset name '" + name + "' (absolute or with '..')");
   return path;
 }
 
@@ -120,7 +131,8 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& name) {
   } else {
     map = plist::parse(bytes, &why);
   }
-  if (!why.empty()) warnOnce("plist:" + name, "property list '" + name + "': " + why + "; using an empty dictionary");
+  if (!why.empty())
+    warnOnce("plist:" + name, "property list '" + name + "': " + why + "; using an empty dictionary");
   return map;
 }
 

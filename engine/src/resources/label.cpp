@@ -17,7 +17,9 @@ FontCache* fontCache() {
 
 }  // namespace
 
-Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+Label::Label() {
+  setAnchorPoint({0.5f, 0.5f});
+}
 
 RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontFile, float size) {
   RefPtr<Label> label(new Label());

@@ -26,7 +26,8 @@ float variance(const ValueMap& d, const char* shortKey, const char* longKey) {
 
 Color4F colour(const ValueMap& d, const std::string& prefix, Color4F fallback) {
   return {number(d, (prefix + "Red").c_str(), fallback.r), number(d, (prefix + "Green").c_str(), fallback.g),
-          number(d, (prefix + "Blue").c_str(), fallback.b), number(d, (prefix + "Alpha").c_str(), fallback.a)};
+          number(d, (prefix + "Blue").c_str(), fallback.b),
+          number(d, (prefix + "Alpha").c_str(), fallback.a)};
 }
 
 BlendMode blendFromGl(int src, int dst) {
@@ -40,9 +41,13 @@ BlendMode blendFromGl(int src, int dst) {
   return BlendMode::Alpha;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+  return std::clamp(v, 0.f, 1.f);
+}
 
-Color4F clampColour(Color4F c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)}; }
+Color4F clampColour(Color4F c) {
+  return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)};
+}
 
 }  // namespace
 
@@ -58,8 +63,8 @@ void ParticleSystem::configure(const ValueMap& d) {
   float requested = number(d, "maxParticles");
   int total = requested > 0.f ? static_cast<int>(std::min(requested, 1e9f)) : 0;
   if (total > kParticleLimit) {
-    warnOnce("particle-limit", "particle system asks for " + std::to_string(total) + " particles; limited to " +
-                                   std::to_string(kParticleLimit));
+    warnOnce("particle-limit", "particle system asks for " + std::to_string(total) +
+                                   " particles; limited to " + std::to_string(kParticleLimit));
     total = kParticleLimit;
   }
   particles_.resize(static_cast<size_t>(total));
@@ -147,8 +152,9 @@ void ParticleSystem::emit(const AffineTransform& w, Random& rng) {
   p.start = w.apply({0.f, 0.f});
   p.pos = w.apply({posVar_.x * rng.nextMinus1To1(), posVar_.y * rng.nextMinus1To1()});
 
-  Color4F c0 = clampColour({spread(startColor_.r, startColorVar_.r), spread(startColor_.g, startColorVar_.g),
-                            spread(startColor_.b, startColorVar_.b), spread(startColor_.a, startColorVar_.a)});
+  Color4F c0 =
+      clampColour({spread(startColor_.r, startColorVar_.r), spread(startColor_.g, startColorVar_.g),
+                   spread(startColor_.b, startColorVar_.b), spread(startColor_.a, startColorVar_.a)});
   Color4F c1 = clampColour({spread(endColor_.r, endColorVar_.r), spread(endColor_.g, endColorVar_.g),
                             spread(endColor_.b, endColorVar_.b), spread(endColor_.a, endColorVar_.a)});
   p.color = c0;
@@ -175,10 +181,16 @@ void ParticleSystem::emit(const AffineTransform& w, Random& rng) {
     float end = spread(endRadius_, endRadiusVar_) * scale;
     p.radius = start;
     p.deltaRadius = (end - start) / life;
-    p.angle = a + turn;
-    p.degreesPerSecond = spread(rotatePerSecond_, rotatePerSecondVar_) * kDegToRad * (mirrored ? -1.f : 1.f);
-    p.pos = p.start + Vec2{std::cos(p.angle), std::sin(p.angle)} * p.radius;
+    p.direction = {std::cos(a + turn), std::sin(a + turn)};
+    p.radiansPerSecond = spread(rotatePerSecond_, rotatePerSecondVar_) * kDegToRad * (mirrored ? -1.f : 1.f);
+    setTurnStep(p);
+    p.pos = p.start + p.direction * p.radius;
   }
+}
+
+void ParticleSystem::setTurnStep(Particle& p) const {
+  p.stepCos = std::cos(p.radiansPerSecond * stepDt_);
+  p.stepSin = std::sin(p.radiansPerSecond * stepDt_);
 }
 
 void ParticleSystem::update(float dt) {
@@ -187,6 +199,12 @@ void ParticleSystem::update(float dt) {
   if (!director) return;
   const AffineTransform w = getNodeToWorldTransform();
   const size_t total = particles_.size();
+  if (dt != stepDt_) {
+    stepDt_ = dt;
+    if (mode_ == Mode::Radius) {
+      for (size_t i = 0; i < count_; ++i) setTurnStep(particles_[i]);
+    }
+  }
 
   if (active_) {
     if (emissionRate_ > 0.f && count_ < total) {
@@ -214,17 +232,21 @@ void ParticleSystem::update(float dt) {
     if (mode_ == Mode::Gravity) {
       Vec2 accel = gravity;
       if (p.radialAccel != 0.f || p.tangentialAccel != 0.f) {
-        Vec2 offset = p.pos - p.start;
-        float len = offset.length();
-        Vec2 radial = len > 0.f ? offset * (1.f / len) : Vec2{};
-        accel += radial * p.radialAccel + Vec2{-radial.y, radial.x} * p.tangentialAccel;
+        const Vec2 offset = p.pos - p.start;
+        const float len2 = offset.x * offset.x + offset.y * offset.y;
+        if (len2 > 0.f) {
+          const float inv = 1.f / std::sqrt(len2);
+          const float r = p.radialAccel * inv, t = p.tangentialAccel * inv;
+          accel += Vec2{offset.x * r - offset.y * t, offset.y * r + offset.x * t};
+        }
       }
       p.velocity += accel * dt;
       p.pos += p.velocity * dt;
     } else {
-      p.angle += p.degreesPerSecond * dt;
+      const Vec2 d = p.direction;
+      p.direction = {d.x * p.stepCos - d.y * p.stepSin, d.x * p.stepSin + d.y * p.stepCos};
       p.radius += p.deltaRadius * dt;
-      p.pos = p.start + Vec2{std::cos(p.angle), std::sin(p.angle)} * p.radius;
+      p.pos = p.start + p.direction * p.radius;
     }
     p.color.r += p.deltaColor.r * dt;
     p.color.g += p.deltaColor.g * dt;

@@ -17,7 +17,9 @@ bool fail(std::string* why, std::string message) {
   return false;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -60,6 +62,16 @@ bool isNameChar(char c) {
 
 // Nesting and scalar checks on the raw text, before the parser (which recurses without a limit) sees it.
 bool scanXml(std::string_view s, std::string* why) {
+  // No XML document holds a NUL, and the library aborts on keys and strings with one.
+  if (s.find('\0') != std::string_view::npos) return fail(why, "NUL byte in XML");
+  for (size_t amp = s.find("&#"); amp != std::string_view::npos; amp = s.find("&#", amp + 2)) {
+    size_t k = amp + 2;
+    bool hex = k < s.size() && (s[k] == 'x' || s[k] == 'X');
+    if (hex) ++k;
+    while (k < s.size() && s[k] == '0') ++k;
+    if (k < s.size() && s[k] == ';' && k > amp + 2 + (hex ? 1 : 0))
+      return fail(why, "NUL character reference");
+  }
   int depth = 0;
   bool sawDict = false;
   size_t i = 0;
@@ -114,7 +126,9 @@ bool scanXml(std::string_view s, std::string* why) {
       if (end == std::string_view::npos) return fail(why, "unterminated <" + std::string(name) + ">");
       std::string_view text = s.substr(gt + 1, end - gt - 1);
       bool ok = name == "integer" ? validInteger(text) : validReal(text);
-      if (!ok) return fail(why, "bad <" + std::string(name) + "> value '" + std::string(trim(text).substr(0, 40)) + "'");
+      if (!ok)
+        return fail(why,
+                    "bad <" + std::string(name) + "> value '" + std::string(trim(text).substr(0, 40)) + "'");
     }
     i = gt + 1;
   }
@@ -153,22 +167,40 @@ bool scanBinary(std::string_view s, std::string* why) {
   struct Refs {
     uint64_t at = 0, n = 0;
   };
-  auto refsOf = [&](uint64_t object, Refs& r) -> bool {
-    uint64_t at = offsets[object];
-    unsigned char marker = b[at];
-    unsigned type = marker >> 4;
-    if (type != 0xA && type != 0xC && type != 0xD) return true;  // a leaf
-    uint64_t n = marker & 0x0F;
-    ++at;
-    if (n == 0x0F) {
-      if (at >= tableAt || (b[at] >> 4) != 0x1 || (b[at] & 0x0F) > 3) return fail(why, "bad binary count");
-      size_t bytes = size_t{1} << (b[at] & 0x0F);
-      if (at + 1 + bytes > tableAt) return fail(why, "bad binary count");
-      n = readBigEndian(b + at + 1, bytes);
-      at += 1 + bytes;
+  // The element count of the object at offset at, and where its contents start.
+  auto countOf = [&](uint64_t at, uint64_t& n, uint64_t& contents) -> bool {
+    n = b[at] & 0x0F;
+    contents = at + 1;
+    if (n != 0x0F) return true;
+    if (contents >= tableAt || (b[contents] >> 4) != 0x1 || (b[contents] & 0x0F) > 3) {
+      return fail(why, "bad binary count");
     }
+    size_t bytes = size_t{1} << (b[contents] & 0x0F);
+    if (contents + 1 + bytes > tableAt) return fail(why, "bad binary count");
+    n = readBigEndian(b + contents + 1, bytes);
+    contents += 1 + bytes;
+    return true;
+  };
+  // The library asserts (aborts) on dictionary keys that are not plain strings or hold a NUL.
+  auto plainKey = [&](uint64_t key) -> bool {
+    if (key >= count) return fail(why, "binary reference out of range");
+    uint64_t n = 0, at = 0;
+    if ((b[offsets[key]] >> 4) != 0x5) return fail(why, "binary dictionary key is not an ASCII string");
+    if (!countOf(offsets[key], n, at)) return false;
+    if (n > tableAt - at) return fail(why, "binary string overruns the file");
+    if (std::memchr(b + at, 0, n)) return fail(why, "binary dictionary key holds a NUL");
+    return true;
+  };
+  auto refsOf = [&](uint64_t object, Refs& r) -> bool {
+    unsigned type = b[offsets[object]] >> 4;
+    if (type != 0xA && type != 0xC && type != 0xD) return true;  // a leaf
+    uint64_t n = 0, at = 0;
+    if (!countOf(offsets[object], n, at)) return false;
     uint64_t refs = type == 0xD ? n * 2 : n;
     if (n > tableAt || refs * refSize > tableAt - at) return fail(why, "binary container overruns the file");
+    for (uint64_t k = 0; type == 0xD && k < n; ++k) {
+      if (!plainKey(readBigEndian(b + at + k * refSize, refSize))) return false;
+    }
     r.at = at;
     r.n = refs;
     return true;
@@ -263,10 +295,9 @@ struct Converter {
         return true;
       }
       case PLIST_STRING: {
-        char* v = nullptr;
-        plist_get_string_val(node, &v);
-        out = Value(std::string(v ? v : ""));
-        std::free(v);
+        uint64_t length = 0;
+        const char* v = plist_get_string_ptr(node, &length);
+        out = Value(v ? std::string(v, length) : std::string());
         return true;
       }
       case PLIST_ARRAY: {

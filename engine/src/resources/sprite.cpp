@@ -11,7 +11,8 @@ Texture* loadTexture(const std::string& file) {
   Director* d = Director::getInstance();
   TextureCache* cache = d ? d->getTextureCache() : nullptr;
   if (!cache) {
-    warnOnce("sprite-no-cache", "no texture cache: sprites made from files (first: '" + file + "') stay empty");
+    warnOnce("sprite-no-cache",
+             "no texture cache: sprites made from files (first: '" + file + "') stay empty");
     return nullptr;
   }
   return cache->addImage(file);
@@ -19,7 +20,9 @@ Texture* loadTexture(const std::string& file) {
 
 }  // namespace
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+  setAnchorPoint({0.5f, 0.5f});
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& file) {
   RefPtr<Sprite> s(new Sprite());
@@ -38,7 +41,9 @@ void Sprite::setTexture(Texture* texture) {
   setContentSize(texture ? texture->getContentSize() : Size{});
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(loadTexture(file)); }
+void Sprite::setTexture(const std::string& file) {
+  setTexture(loadTexture(file));
+}
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, float opacity) {
   if (!texture_) return;
@@ -47,7 +52,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, float opacit
   renderer.drawTexture(*texture_, world, getContentSize(), tint, blend_);
 }
 
-RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected, Callback cb) {
+RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected,
+                                            Callback cb) {
   RefPtr<MenuItemImage> item(new MenuItemImage());
   item->normal_ = RefPtr<Texture>(loadTexture(normal));
   item->selected_ = selected.empty() ? item->normal_ : RefPtr<Texture>(loadTexture(selected));

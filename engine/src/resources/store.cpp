@@ -61,7 +61,8 @@ bool parse(std::string_view text, std::map<std::string, int>& out, std::string* 
       return fail(why, where + " has a value that is not an integer");
     }
     if (v < INT_MIN || v > INT_MAX) return fail(why, where + " has a value out of range");
-    if (!out.emplace(std::string(key), static_cast<int>(v)).second) return fail(why, where + " repeats a key");
+    if (!out.emplace(std::string(key), static_cast<int>(v)).second)
+      return fail(why, where + " repeats a key");
   }
   if (!sawHeader) return fail(why, "empty file");
   return true;
@@ -83,7 +84,9 @@ std::string format(const std::map<std::string, int>& values) {
 
 namespace {
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+  return std::strerror(errno);
+}
 
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -98,7 +101,7 @@ bool makeFolders(const std::string& dir) {
     std::string prefix = dir.substr(0, i);
     if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
-  struct stat st{};
+  struct stat st {};
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -151,7 +154,7 @@ std::string setAside(const std::string& path) {
     }
     if (errno == EEXIST) continue;
     // Filesystems without hard links: check, then rename (not atomic, but only this program uses the name).
-    struct stat st{};
+    struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) continue;
     if (::rename(path.c_str(), target.c_str()) == 0) return target;
     return {};
@@ -172,7 +175,8 @@ std::string KeyValueStore::defaultPath() {
 
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
   if (path_.empty()) {
-    log(LogLevel::Warning, "store", "no data folder (neither XDG_DATA_HOME nor HOME): values last for this run only");
+    log(LogLevel::Warning, "store",
+        "no data folder (neither XDG_DATA_HOME nor HOME): values last for this run only");
     writable_ = false;
     return;
   }
@@ -212,7 +216,8 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int fallback) const 
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
   if (!store_format::validKey(key)) {
-    warnOnce("store-key:" + key, "refusing store key '" + key + "' (empty, too long, or with '=' or a line break)");
+    warnOnce("store-key:" + key,
+             "refusing store key '" + key + "' (empty, too long, or with '=' or a line break)");
     return;
   }
   values_[key] = value;
@@ -248,7 +253,8 @@ bool KeyValueStore::save() {
     std::string err = errnoText();
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
-    warnOnce("store-write:" + path_, "cannot " + step + " (" + err + "); the store keeps its values for this run only");
+    warnOnce("store-write:" + path_,
+             "cannot " + step + " (" + err + "); the store keeps its values for this run only");
   }
   return ok;
 }
