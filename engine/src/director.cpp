@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
+#include "interval.h"
 #include "scheduler.h"
 
 namespace eng {
@@ -151,14 +152,7 @@ bool Director::step() {
     m.events.dispatchTouches(q.phase, q.touches, m.running.get());
   }
   if (m.accelerometerOn) {
-    m.accelerometerElapsed += interval_;
-    const double slack = 1e-7 + m.accelerometerInterval * 1e-6;
-    if (m.accelerometerElapsed + slack >= m.accelerometerInterval) {
-      m.accelerometerElapsed -= m.accelerometerInterval;
-      // At most one reading per step; a shorter interval does not pile up.
-      if (m.accelerometerElapsed >= m.accelerometerInterval || std::fabs(m.accelerometerElapsed) <= slack) {
-        m.accelerometerElapsed = 0;
-      }
+    if (advanceTowards(m.accelerometerElapsed, interval_, m.accelerometerInterval, m.accelerometerInterval)) {
       Acceleration a = m.reading;
       a.timestamp = gameTime_;
       m.events.dispatchAcceleration(a, m.running.get());

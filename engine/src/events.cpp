@@ -47,7 +47,7 @@ struct EventDispatcher::Impl {
 
   // One list per dispatch depth: a call-back may dispatch again, and we allocate only when a list grows.
   std::deque<std::vector<RefPtr<EventListener>>> orderedLists;  // deque: growing keeps references
-  std::vector<std::pair<int, EventListener*>> keyed;
+  std::vector<std::pair<int, size_t>> keyed;                    // (draw rank, registration index)
   int depth = 0;
 
   // The listeners whose node is in the running scene, the node drawn on top first.
@@ -62,12 +62,13 @@ struct EventDispatcher::Impl {
     rank(scene);
     keyed.clear();
     for (size_t i = 0; i < listeners.size(); ++i) {
-      if (ranks[i].second >= 0) keyed.emplace_back(ranks[i].second, listeners[i].get());
+      if (ranks[i].second >= 0) keyed.emplace_back(ranks[i].second, i);
     }
     // Top first; listeners of one node keep the order they were added in.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& k : keyed) out.emplace_back(k.second);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& k : keyed) out.push_back(listeners[k.second]);
     return out;
   }
 

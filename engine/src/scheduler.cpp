@@ -4,18 +4,9 @@
 #include <cmath>
 
 #include "engine/node.h"
+#include "interval.h"
 
 namespace eng {
-
-namespace {
-
-// Intervals arrive as floats (1/30 is 0.0333333351) while steps add up in double: a firing that is due
-// within this slack counts as due, and a remainder within it counts as zero, so nothing drifts.
-double slackFor(double due) {
-  return 1e-7 + due * 1e-6;
-}
-
-}  // namespace
 
 Scheduler::~Scheduler() = default;
 
@@ -147,16 +138,9 @@ void Scheduler::update(double dt) {
   for (size_t i = 0; i < timers_.size(); ++i) {
     Timer& t = timers_[i];
     if (t.removed || !t.target->isRunning()) continue;
-    t.accumulated += dt;
     t.sinceFired += dt;
     const double due = t.fired == 0 ? t.interval + t.delay : t.interval;
-    const double slack = slackFor(due);
-    if (t.accumulated + slack < due) continue;
-    // One firing per step at most: a backlog from an interval shorter than the step is dropped.
-    t.accumulated -= due;
-    if (t.accumulated >= t.interval)
-      t.accumulated = t.interval > 0 ? std::fmod(t.accumulated, t.interval) : 0;
-    if (std::fabs(t.accumulated) <= slack) t.accumulated = 0;
+    if (!advanceTowards(t.accumulated, dt, due, t.interval)) continue;
     const float since = static_cast<float>(t.sinceFired);
     t.sinceFired = 0;
     ++t.fired;
