@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace desk {
 
@@ -27,13 +28,14 @@ bool Session::beforeFrame() {
   if (plan_.bot)
     for (const Command& c : bot_.decide(driver_)) apply(c);
   if (plan_.dumpEvery) {
-    // One dump a frame at most, however small the interval.
-    bool due = false;
-    while (static_cast<double>(nextDump_) * *plan_.dumpEvery <= t) {
-      due = true;
-      ++nextDump_;
+    // One dump a frame at most, however small the interval; the next one is due at the first multiple
+    // of the interval after now. The slack absorbs rounding in k * interval (3 * 0.1 > 0.3).
+    constexpr double kSlack = 1e-9;
+    const double every = std::max(*plan_.dumpEvery, kSlack);
+    if (nextDump_ * every <= t + kSlack) {
+      driver_.printDump();
+      nextDump_ = std::max(nextDump_ + 1, std::floor((t + kSlack) / every) + 1);
     }
-    if (due) driver_.printDump();
   }
   while (nextShot_ < plan_.screenshots.size() && plan_.screenshots[nextShot_].time <= t)
     driver_.screenshot(plan_.screenshots[nextShot_++].path);

@@ -36,7 +36,7 @@ class Session {
   RunPlan plan_;
   size_t nextLine_ = 0;
   size_t nextShot_ = 0;
-  int64_t nextDump_ = 0;
+  double nextDump_ = 0;  // index of the next periodic dump
   Bot bot_;
   std::function<void(const Command&)> record_;
 };

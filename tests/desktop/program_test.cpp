@@ -99,6 +99,25 @@ TEST_F(Program, MenuDumpsAtEachInterval) {
   EXPECT_THAT(lines[0], HasSubstr(R"({"t":0,"type":"music","file":"menu.mp3","loop":true})"));
 }
 
+TEST_F(Program, PeriodicDumpsLandOnTheirFrames) {
+  struct Case {
+    const char *every, *until;
+    std::vector<std::string> frames;
+  };
+  const Case cases[] = {
+      {"0.1", "0.5", {"0", "6", "12", "18", "24", "30"}},  // 3 * 0.1 is a hair above 0.3: still frame 18
+      {"0.001", "0.05", {"0", "1", "2", "3"}},             // finer than a frame: one dump a frame
+      {"0.025", "0.2", {"0", "2", "3", "5", "6", "8", "9", "11", "12"}},
+  };
+  for (const Case& c : cases) {
+    Result r = run({"--headless", "--until", c.until, "--dump-every", c.every});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> frames;
+    for (const std::string& l : r.lines()) frames.push_back(valueOf(l, "frame"));
+    EXPECT_EQ(frames, c.frames) << c.every;
+  }
+}
+
 TEST_F(Program, TapOnTheMenuStartsAGameWithItsStartValues) {
   const std::string script = file("start.script",
                                   "1.0 tap 320 700\n"
