@@ -413,3 +413,94 @@ TEST_F(GameSceneTest, BackgroundKeepsTheGameWhereItStood) {
 
 }  // namespace
 }  // namespace zen::test
+
+namespace zen::test {
+namespace {
+
+class ShotTest : public GameSceneTest {
+ protected:
+  GameScene* startWithShip() {
+    GameScene* g = start();
+    g->playerShip = std::make_unique<player>();
+    return g;
+  }
+  void touches(std::initializer_list<eng::Vec2> points) {
+    std::vector<eng::Touch> list;
+    for (eng::Vec2 p : points) {
+      eng::Touch t;
+      t.id = static_cast<int>(list.size());
+      t.location = t.previousLocation = t.startLocation = p;
+      list.push_back(t);
+    }
+    d().queueTouches(eng::TouchPhase::Began, list);
+  }
+};
+
+TEST_F(ShotTest, ATapFiresTheSelectedWeapon) {
+  struct Case {
+    const char* name;
+    bool normal, minigun, bomb, rocket, ready;
+    std::vector<std::string> sounds;
+    bool refused;
+  } cases[] = {
+      {"normal gun", true, false, false, false, true, {"laser.mp3"}, false},
+      {"normal gun overheated", true, false, false, false, false, {"cantshoot.mp3"}, true},
+      {"minigun fires on moves only", false, true, false, false, true, {}, false},
+      {"minigun with the gun overheated", false, true, false, false, false, {"cantshoot.mp3"}, true},
+      {"bomb", false, false, true, false, true, {"bomb_drop.mp3"}, false},
+      {"bomb with the gun overheated", false, false, true, false, false, {"cantshoot.mp3"}, true},
+      {"rocket ignores the charge", false, false, false, true, false, {"rocket_start.mp3"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene_.reset();
+    makeDirector({640, 1136});
+    audio_.effects.clear();
+    events_.log.clear();
+    GameScene* g = startWithShip();
+    g->normalGunSelected = c.normal;
+    g->minigunSelected = c.minigun;
+    g->bombSelected = c.bomb;
+    g->rocketSelected = c.rocket;
+    g->playerShip->gunReady = c.ready;
+    tap({320, 600});
+    steps(1);
+    EXPECT_EQ(audio_.effects, c.sounds);
+    EXPECT_EQ(events_.log.size(), c.refused ? 1u : 0u);
+    if (c.refused && !events_.log.empty()) {
+      EXPECT_EQ(events_.log[0], "message:WAIT FOR FINISHING COOLING");
+    }
+    g->playerShip.reset();
+  }
+}
+
+TEST_F(ShotTest, LaserPitchRisesAsTheChargeFallsAndALowChargeOverheats) {
+  GameScene* g = startWithShip();
+  g->bulletBar = 40;
+  tap({320, 600});
+  steps(1);
+  ASSERT_EQ(audio_.pitches.size(), 1u);
+  EXPECT_FLOAT_EQ(audio_.pitches[0], 1.6f);
+  EXPECT_TRUE(g->playerShip->gunReady);
+  g->bulletBar = 4;
+  tap({320, 600});
+  steps(1);
+  EXPECT_FALSE(g->playerShip->gunReady);
+  g->playerShip.reset();
+}
+
+TEST_F(ShotTest, TwoFingersFireTwiceAndAThirdOnlyWhenTheBombButtonIsActive) {
+  GameScene* g = startWithShip();
+  touches({{100, 500}, {200, 500}, {300, 500}});
+  steps(1);
+  EXPECT_EQ(std::count(audio_.effects.begin(), audio_.effects.end(), "laser.mp3"), 2);
+  audio_.effects.clear();
+  g->weaponCharts[2]->isActive = true;
+  touches({{100, 500}, {200, 500}, {300, 500}});
+  steps(1);
+  EXPECT_EQ(std::count(audio_.effects.begin(), audio_.effects.end(), "laser.mp3"), 3);
+  g->playerShip.reset();
+}
+
+}  // namespace
+}  // namespace zen::test
