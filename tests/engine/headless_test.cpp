@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "headless/clock.h"
@@ -43,7 +44,9 @@ TEST(RecordingAudio, ReportsPlaysKeepsStateAndWarnsOnceForAMissingFile) {
     if (level == LogLevel::Warning) warnings.emplace_back(m);
   });
 
-  headless::RecordingAudio audio(dir.string());
+  const std::string oldRoot = FileUtils::getAssetRoot();
+  FileUtils::setAssetRoot(dir.string());
+  headless::RecordingAudio audio;
   std::vector<AudioEvent> events;
   audio.setObserver([&](const AudioEvent& e) { events.push_back(e); });
   audio.preload("laser.mp3");
@@ -71,7 +74,15 @@ TEST(RecordingAudio, ReportsPlaysKeepsStateAndWarnsOnceForAMissingFile) {
   EXPECT_TRUE(audio.isMuted());
   EXPECT_FALSE(audio.isMusicPlaying());
 
+  // Under an explicit folder, names are looked up there.
+  warnings.clear();
+  headless::RecordingAudio rooted(dir.string());
+  rooted.preload("laser.mp3");
+  rooted.preload("nowhere_rooted_test_only.mp3");
+  EXPECT_EQ(warnings.size(), 1u);
+
   setLogSink(std::move(old));
+  FileUtils::setAssetRoot(oldRoot);
   std::filesystem::remove_all(dir);
 }
 

@@ -4,21 +4,23 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
 
 namespace eng::headless {
 
-RecordingAudio::RecordingAudio(std::string assetRoot, Resolver resolve)
-    : root_(std::move(assetRoot)), resolve_(std::move(resolve)) {}
+RecordingAudio::RecordingAudio(Resolver resolve) : resolve_(std::move(resolve)) {
+  if (!resolve_) resolve_ = [](const std::string& name) { return FileUtils::fullPathForFilename(name); };
+}
+
+RecordingAudio::RecordingAudio(const std::string& assetRoot)
+    : RecordingAudio([assetRoot](const std::string& name) {
+        return name.empty() ? std::string() : (std::filesystem::path(assetRoot) / name).string();
+      }) {}
 
 void RecordingAudio::checkExists(const std::string& file) {
   if (!checked_.insert(file).second) return;
-  std::string path;
-  if (resolve_) {
-    path = resolve_(file);
-  } else if (!file.empty()) {
-    path = root_.empty() ? file : (std::filesystem::path(root_) / file).string();
-  }
+  const std::string path = resolve_(file);
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
     warnOnce("audio.missing:" + file, "audio: no such sound file: \"" + file + "\"");

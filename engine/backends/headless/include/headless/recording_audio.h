@@ -12,9 +12,11 @@ namespace eng::headless {
 
 class RecordingAudio : public AudioEngine {
  public:
-  // Maps a file name to the path to check; by default the name joined to assetRoot.
+  // Maps a file name to the path to check (empty: refused); by default FileUtils::fullPathForFilename.
   using Resolver = std::function<std::string(const std::string&)>;
-  explicit RecordingAudio(std::string assetRoot = {}, Resolver resolve = {});
+  explicit RecordingAudio(Resolver resolve = {});
+  // Names are looked up under this folder as they are.
+  explicit RecordingAudio(const std::string& assetRoot);
 
   void preload(const std::string& file) override;
   void playBackgroundMusic(const std::string& file, bool loop) override;
@@ -34,7 +36,6 @@ class RecordingAudio : public AudioEngine {
  private:
   void checkExists(const std::string& file);
 
-  std::string root_;
   Resolver resolve_;
   std::set<std::string> preloaded_;
   std::set<std::string> checked_;
