@@ -149,6 +149,22 @@ TEST(KeyValueStore, UnwritableFolderKeepsValuesInMemoryWithOneWarning) {
   EXPECT_EQ(log.warnings.size(), 1u);
 }
 
+TEST(KeyValueStore, UnreadablePathIsNeitherSetAsideNorReplaced) {
+  fakes::TempDir dir;
+  const std::string path = dir.file("store");
+  fs::create_directory(path);
+  spit(path + "/inside", "keep");
+  fakes::LogCapture log;
+  eng::KeyValueStore store(path);
+  store.setIntegerForKey("highscore", 9);
+  EXPECT_EQ(store.getIntegerForKey("highscore"), 9);
+  EXPECT_FALSE(store.isPersistent());
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_THAT(log.warnings[0], HasSubstr(path));
+  EXPECT_EQ(slurp(path + "/inside"), "keep");
+  EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+}
+
 TEST(KeyValueStore, DefaultPathFollowsTheDataFolderConvention) {
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
   const char* oldHome = std::getenv("HOME");

@@ -15,6 +15,8 @@ class FileUtils {
   static const std::string& getAssetRoot();
   // The full path of an asset name; names with ".." or an absolute path are refused (empty result).
   static std::string fullPathForFilename(const std::string& name);
+  // The whole file; nullopt, without a warning (the caller names the file), when it is missing, not a
+  // regular file, refused, or larger than maxBytes.
   static std::optional<std::string> readFile(const std::string& name, size_t maxBytes);
   // A dictionary from a .plist file (XML or binary). A missing, oversized (64 KiB), too deeply nested
   // (32) or malformed file, or one whose root is not a dictionary, gives an empty map and one warning.
