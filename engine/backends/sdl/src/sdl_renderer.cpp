@@ -130,11 +130,30 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     c.g = static_cast<Uint8>(c.g * c.a / 255);
     c.b = static_cast<Uint8>(c.b * c.a / 255);
   }
-  const SDL_Vertex bl{p[0], c, {0.f, 1.f}}, br{p[1], c, {1.f, 1.f}}, tl{p[2], c, {0.f, 0.f}},
-      tr{p[3], c, {1.f, 0.f}};
-  const SDL_Vertex quad[6] = {tl, tr, bl, bl, tr, br};
-  if (direct_) return drawDirect(&texture, quad, 6, blend);
-  batch_.insert(batch_.end(), quad, quad + 6);
+  const auto& tex = static_cast<const SdlTexture&>(texture);
+  // Blended drawing covers only the texture's visible pixels; without blending every pixel counts. Drawing
+  // into pixels pays per pixel, so it takes the tight outline; SDL's renderers pay per triangle as well
+  // (measured: the octagon is slower through OpenGL), so they take the box.
+  static constexpr SDL_FPoint kWhole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const bool trimmed = blend != eng::BlendMode::None;
+  const SDL_FPoint* outline = !trimmed ? kWhole : direct_ ? tex.outline() : tex.box();
+  const int n = !trimmed ? 4 : direct_ ? tex.outlinePoints() : tex.boxPoints();
+  if (n < 3) return;  // nothing visible
+  SDL_Vertex v[8];
+  for (int i = 0; i < n; ++i) {
+    const SDL_FPoint uv = outline[i];
+    v[i] = {project(world.apply({uv.x * w, (1.f - uv.y) * h})), c, uv};
+  }
+  // A fan over the convex outline.
+  SDL_Vertex tris[18];
+  size_t k = 0;
+  for (int i = 1; i + 1 < n; ++i) {
+    tris[k++] = v[0];
+    tris[k++] = v[i];
+    tris[k++] = v[i + 1];
+  }
+  if (direct_) return drawDirect(&texture, tris, k, blend);
+  batch_.insert(batch_.end(), tris, tris + k);
 }
 
 void SdlRenderer::drawDirect(const eng::Texture* texture, const SDL_Vertex* v, size_t count,

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "engine/log.h"
 #ifdef SDLB_HAVE_FILE_UTILS
 #include "engine/file_utils.h"
@@ -31,6 +33,56 @@ SdlTexture::SdlTexture(SDL_Surface* surface, std::string path, bool placeholder)
   path_ = std::move(path);
   placeholder_ = placeholder;
   handle_ = surface;
+  computeOutline();
+}
+
+void SdlTexture::computeOutline() {
+  if (!surface_ || surface_->format->format != kFormat || SDL_MUSTLOCK(surface_)) return;
+  const int w = surface_->w, h = surface_->h;
+  auto alpha = [&](int x, int y) {
+    return static_cast<const Uint32*>(surface_->pixels)[y * (surface_->pitch / 4) + x] >> 24;
+  };
+  int x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (alpha(x, y))
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
+  }
+  if (x0 >= x1 || y0 >= y1) {
+    outlineCount_ = 0;  // nothing visible at all
+    return;
+  }
+  // How far each corner of the box can be cut at 45 degrees before the cut touches a visible pixel.
+  int tl = w + h, tr = tl, bl = tl, br = tl;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!alpha(x, y)) continue;
+      tl = std::min(tl, (x - x0) + (y - y0));
+      tr = std::min(tr, (x1 - x - 1) + (y - y0));
+      bl = std::min(bl, (x - x0) + (y1 - y - 1));
+      br = std::min(br, (x1 - x - 1) + (y1 - y - 1));
+    }
+  }
+  const int limit = std::min(x1 - x0, y1 - y0) / 2;  // cuts on one edge never cross
+  tl = std::min(tl, limit), tr = std::min(tr, limit), bl = std::min(bl, limit), br = std::min(br, limit);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  auto at = [&](int x, int y) { return SDL_FPoint{x / fw, y / fh}; };
+  // The box keeps one empty texel around the visible ones, which filtered sampling blends in at the edge.
+  const int bx0 = std::max(0, x0 - 1), by0 = std::max(0, y0 - 1), bx1 = std::min(w, x1 + 1),
+            by1 = std::min(h, y1 + 1);
+  box_[0] = at(bx0, by0), box_[1] = at(bx1, by0), box_[2] = at(bx1, by1), box_[3] = at(bx0, by1);
+  const int saved = tl * tl + tr * tr + bl * bl + br * br;  // twice the area cut off
+  // Eight points cost four more triangles: only worth it when the corners hold a real share of the box.
+  if (saved * 10 < (x1 - x0) * (y1 - y0)) {
+    outline_[0] = at(x0, y0), outline_[1] = at(x1, y0), outline_[2] = at(x1, y1), outline_[3] = at(x0, y1);
+    outlineCount_ = 4;
+    return;
+  }
+  const SDL_FPoint octagon[8] = {at(x0 + tl, y0), at(x1 - tr, y0), at(x1, y0 + tr), at(x1, y1 - br),
+                                 at(x1 - br, y1), at(x0 + bl, y1), at(x0, y1 - bl), at(x0, y0 + tl)};
+  std::copy(octagon, octagon + 8, outline_);
+  outlineCount_ = 8;
 }
 
 SdlTexture::~SdlTexture() {
@@ -39,8 +91,9 @@ SdlTexture::~SdlTexture() {
 }
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_ptr<void>& alive) {
-  const bool current =
-      texture_ && owner_ == renderer && !ownerAlive_.expired() && ownerAlive_.lock() == alive;
+  // Same control block, compared without touching the reference counts.
+  const bool sameOwner = !ownerAlive_.owner_before(alive) && !alive.owner_before(ownerAlive_);
+  const bool current = texture_ && owner_ == renderer && sameOwner && !ownerAlive_.expired();
   if (current) return texture_;
   if (texture_ && !ownerAlive_.expired()) SDL_DestroyTexture(texture_);
   texture_ = surface_ ? SDL_CreateTextureFromSurface(renderer, surface_) : nullptr;
