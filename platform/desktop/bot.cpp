@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "app/menu_game.h"
 #include "app_driver.h"
@@ -14,6 +15,7 @@
 #include "opponents/enemy.h"
 #include "player/player.h"
 #include "player/pocisk.h"
+#include "player/weapon_chart.h"
 #include "sdlbackend/backend.h"
 
 namespace desk {
@@ -24,8 +26,12 @@ namespace {
 constexpr double kPointsPerG = 25.75;
 constexpr double kEventsToClose = 6;
 constexpr double kMaxTilt = 0.5;
-// A normal-gun shot every 10 frames keeps the charge from running out.
+// A normal-gun shot every 10 frames keeps the charge from running out; the others have ammunition to save.
 constexpr int kFramesBetweenShots = 10;
+constexpr int kFramesBetweenRockets = 30;
+constexpr int kFramesBetweenBombs = 45;
+constexpr int kFramesBetweenMinigunMoves = 3;
+constexpr int kFramesBetweenChoices = 30;
 
 Command makeCommand(Driver& d, CommandKind kind, std::vector<Point> points) {
   Command c;
@@ -124,8 +130,31 @@ std::vector<Command> Bot::decide(Driver& d) {
   const eng::Vec2 at = ship ? ship->sprite->getPosition() : eng::Vec2(W * 0.5f, H * 0.25f);
   if (ship) steer(*g, *ship, d, out);
 
-  // Fire at the boss, else the nearest enemy, else straight ahead.
-  if (++framesSinceShot_ < kFramesBetweenShots || (ship && !ship->gunReady) || g->bulletBar <= 10) return out;
+  // Now and then pick the weapon: rockets for a boss, bombs for a crowd, the minigun for a few ships.
+  if (++framesSinceChoice_ >= kFramesBetweenChoices) {
+    framesSinceChoice_ = 0;
+    const char* want = "NORMAL_GUN";
+    if (g->currentBoss && g->rocketAmmo > 0) {
+      want = "ROCKET";
+    } else if (g->enemies.size() >= 4 && g->bombAmmo > 0) {
+      want = "BOMB";
+    } else if (!g->enemies.empty() && g->minigunAmmo >= 10) {
+      want = "MINIGUN";
+    }
+    const std::string_view w = want;
+    const bool selected = (w == "NORMAL_GUN" && g->normalGunSelected) ||
+                          (w == "MINIGUN" && g->minigunSelected) || (w == "BOMB" && g->bombSelected) ||
+                          (w == "ROCKET" && g->rocketSelected);
+    if (!selected)
+      for (const auto& chart : g->weaponCharts)
+        if (chart && chart->sprite && chart->weaponName == w) {
+          const eng::Vec2 p = worldPosition(chart->sprite.get());
+          out.push_back(makeCommand(d, CommandKind::Tap, {{p.x, p.y}}));
+          return out;
+        }
+  }
+
+  // Aim at the boss, else the nearest enemy, else straight ahead.
   std::optional<eng::Vec2> target;
   if (g->currentBoss && g->currentBoss->sprite) target = g->currentBoss->sprite->getPosition();
   float best = 1e30f;
@@ -140,8 +169,19 @@ std::vector<Command> Bot::decide(Driver& d) {
   if (!target || inTopBarOrButtons(*g, *target))
     target = eng::Vec2(at.x, std::min(at.y + H * 0.4f, H * 0.7f));
   if (inTopBarOrButtons(*g, *target)) return out;
+
+  // Every weapon but the rocket waits for the normal gun to cool down.
+  const bool cool = !ship || ship->gunReady;
+  int interval = kFramesBetweenShots;
+  if (g->rocketSelected) interval = kFramesBetweenRockets;
+  if (g->bombSelected) interval = kFramesBetweenBombs;
+  if (g->minigunSelected) interval = kFramesBetweenMinigunMoves;
+  if (++framesSinceShot_ < interval || (!g->rocketSelected && !cool)) return out;
+  if (g->normalGunSelected && g->bulletBar <= 10) return out;
   framesSinceShot_ = 0;
-  out.push_back(makeCommand(d, CommandKind::Tap, {{target->x, target->y}}));
+  // The minigun fires while a finger moves.
+  out.push_back(
+      makeCommand(d, g->minigunSelected ? CommandKind::Drag : CommandKind::Tap, {{target->x, target->y}}));
   return out;
 }
 

@@ -28,6 +28,7 @@ class Bot {
   int64_t menuFrames_ = 0;
   int64_t resultsFrames_ = 0;
   int64_t framesSinceShot_ = 0;
+  int64_t framesSinceChoice_ = 0;
   double lastTiltX_ = 0, lastTiltY_ = -0.583;
 };
 
