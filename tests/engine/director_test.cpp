@@ -150,6 +150,10 @@ TEST_F(DirectorTest, AccelerometerArrivesAtItsIntervalWhileEnabledEvenWhenPaused
   std::vector<double> xs;
   auto acc = EventListenerAcceleration::create([&](const Acceleration& a) { xs.push_back(a.x); });
   director.getEventDispatcher().addEventListenerWithSceneGraphPriority(acc.get(), scene.get());
+  auto outside = Node::create();
+  int outsideCalls = 0;
+  auto accOutside = EventListenerAcceleration::create([&](const Acceleration&) { ++outsideCalls; });
+  director.getEventDispatcher().addEventListenerWithSceneGraphPriority(accOutside.get(), outside.get());
   director.setAccelerometerReading({0.25, -0.5, 0, 0});
   steps(10);
   EXPECT_TRUE(xs.empty());  // not enabled yet
@@ -160,6 +164,7 @@ TEST_F(DirectorTest, AccelerometerArrivesAtItsIntervalWhileEnabledEvenWhenPaused
   // 1/55 s readings over one second of 1/60 s steps: at most one per step.
   EXPECT_EQ(xs.size(), 55u);
   EXPECT_EQ(xs.front(), 0.25);
+  EXPECT_EQ(outsideCalls, 0);
   director.setAccelerometerInterval(1.0 / 30.0);
   xs.clear();
   steps(60);
