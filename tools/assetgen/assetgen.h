@@ -29,10 +29,19 @@ struct SoundJob {
 };
 std::vector<SoundJob> soundJobs();
 
+struct MadeImage {
+  std::string name;
+  ag::Canvas canvas;
+};
+// The images placed as the game places them on a 640 x 1136 screen, one picture per screen, for review.
+std::vector<std::pair<std::string, ag::Canvas>> reviewScreens(const std::vector<MadeImage>& images);
+
 struct ParticleJob {
   std::string name;
   std::string xml;
 };
 std::vector<ParticleJob> particleJobs();
+// Each particle definition run for a moment as the game places it, one half-size screen each, for review.
+std::vector<std::pair<std::string, ag::Canvas>> particlePreviews(const std::vector<MadeImage>& images);
 
 }  // namespace assetgen

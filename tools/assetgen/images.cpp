@@ -744,11 +744,10 @@ Canvas dust() {  // sparse wisps and specks; the game shows it faint, scaled abo
       c.blend(x, y, withAlpha(col, 1.0f), m * m * 0.7f);
     }
   Rng rng(99);
-  for (int i = 0; i < 380; ++i) {
+  for (int i = 0; i < 300; ++i) {  // shown about 3.7 times larger: keep the specks fine and faint
     V2 p{rng.range(0, w), rng.range(0, h)};
-    float r = rng.range(0.6f, 2.2f);
-    c.glow(box(p, {r, r}, r), 1.2f, hex(0xcfe6ff, 0.25f));
-    c.fill(circle(p, r), hex(0xe8f2ff, rng.range(0.5f, 1.0f)));
+    float r = rng.range(0.35f, 1.0f);
+    c.fill(circle(p, r), hex(0xe8f2ff, rng.range(0.35f, 0.8f)));
   }
   return c;
 }

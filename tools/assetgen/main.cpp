@@ -77,12 +77,7 @@ bool saveJpg(const ag::Canvas& c, const fs::path& p) {
   return ok;
 }
 
-struct Made {
-  std::string name;
-  ag::Canvas canvas;
-};
-
-void contactSheet(const std::vector<Made>& images, const fs::path& path) {
+void contactSheet(const std::vector<MadeImage>& images, const fs::path& path) {
   const int cols = 9, cell = 180, thumb = 150, labelH = 20;
   int rows = int((images.size() + cols - 1) / cols);
   ag::Canvas sheet(cols * cell, rows * (cell + labelH));
@@ -155,7 +150,7 @@ int main(int argc, char** argv) {
   std::vector<ImageJob> ijobs = imageJobs();
   std::vector<std::future<ag::Canvas>> pending;
   for (const ImageJob& j : ijobs) pending.push_back(std::async(std::launch::async, j.make));
-  std::vector<Made> made;
+  std::vector<MadeImage> made;
   for (size_t i = 0; i < ijobs.size(); ++i) {
     ag::Canvas c = pending[i].get();
     fs::path p = outDir / ijobs[i].name;
@@ -225,7 +220,11 @@ int main(int argc, char** argv) {
         "  Hobo.ttf, HoboStd.ttf  Comfortaa Bold (fonts-comfortaa), see fonts-LICENSE-comfortaa.txt\n"
         "  Arial.ttf              Liberation Sans Regular (fonts-liberation2), see "
         "fonts-LICENSE-liberation.txt\n"
-        "Every other file here is written by tools/assetgen; run the 'assets' build target to remake them.\n";
+        "Every other file here is written by tools/assetgen; run the 'assets' build target to remake them.\n"
+        "Music loops are a whole number of bars, rendered as a ring so the wrap has no seam. The WAV tracks\n"
+        "loop sample-exact. The MP3 tracks carry the encoder's gapless tag (SDL_mixer decodes them to the\n"
+        "exact length); for decoders that ignore it they fade over 8 ms at both ends, so the encoder's\n"
+        "padding is heard as a short dip, not a click.\n";
     writeFile(outDir / "README.txt", notes);
     written.insert("README.txt");
   }
@@ -243,7 +242,18 @@ int main(int argc, char** argv) {
     if (!listed.count(n) && n.rfind("fonts-LICENSE", 0) != 0 && n != "README.txt")
       std::fprintf(stderr, "assetgen: %s is made but not listed\n", n.c_str()), ok = false;
 
-  if (!sheetPath.empty()) contactSheet(made, sheetPath);
+  if (!sheetPath.empty()) {
+    if (sheetPath.has_parent_path()) fs::create_directories(sheetPath.parent_path(), ec);
+    contactSheet(made, sheetPath);
+    std::vector<MadeImage> previews;
+    for (auto& [name, canvas] : particlePreviews(made)) previews.push_back({name, std::move(canvas)});
+    contactSheet(previews, sheetPath.parent_path() / (sheetPath.stem().string() + "-particles.png"));
+    for (auto& [name, screen] : reviewScreens(made)) {
+      fs::path p = sheetPath.parent_path() / (sheetPath.stem().string() + "-" + name + ".png");
+      if (!screen.savePng(p.string()))
+        std::fprintf(stderr, "assetgen: cannot write %s\n", p.string().c_str());
+    }
+  }
   ag::Fonts::quit();
   std::printf("assetgen: %zu files in %s%s\n", written.size(), outDir.string().c_str(),
               ok ? "" : " (with errors)");

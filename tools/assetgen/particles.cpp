@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <map>
 
+#include <algorithm>
+#include <cmath>
+
 #include "assetgen.h"
 
 namespace assetgen {
@@ -88,33 +91,31 @@ Emitter burst(int count, float duration, float life, float speed, Rgba start, Rg
   return e;
 }
 
-}  // namespace
-
-std::vector<ParticleJob> particleJobs() {
+std::vector<std::pair<std::string, Emitter>> emitters() {
   std::vector<std::pair<std::string, Emitter>> defs;
 
   {  // the ship's engine: in the ship sprite's own units (500 px wide), flowing down
     Emitter e;
-    e.maxParticles = 60, e.life = 0.22f, e.lifeVar = 0.06f;
-    e.angle = 270, e.angleVar = 6, e.speed = 520, e.speedVar = 80, e.posVarX = 22;
+    e.maxParticles = 80, e.life = 0.3f, e.lifeVar = 0.08f;
+    e.angle = 270, e.angleVar = 6, e.speed = 600, e.speedVar = 80, e.posVarX = 22;
     e.start = {0.55f, 0.9f, 1.0f, 0.95f}, e.finish = {1.0f, 0.45f, 0.12f, 0.0f};
-    e.startSize = 90, e.startSizeVar = 20, e.finishSize = 24;
+    e.startSize = 110, e.startSizeVar = 20, e.finishSize = 30;
     defs.emplace_back("exhaust.plist", e);
   }
   defs.emplace_back("explosion.plist",
                     burst(220, 0.15f, 0.6f, 260, {1, 0.78f, 0.32f, 1}, {1, 0.22f, 0.05f, 0}, 64, 10));
   {  // a ring of light circling the ship; the game sets its radius to the ship's width
     Emitter e;
-    e.emitterType = 1, e.maxParticles = 90, e.life = 1.1f, e.lifeVar = 0.3f;
+    e.emitterType = 1, e.maxParticles = 170, e.life = 1.1f, e.lifeVar = 0.3f;
     e.angleVar = 360, e.maxRadius = 148, e.maxRadiusVar = 4, e.minRadius = 140;
     e.rotatePerSecond = 110, e.rotatePerSecondVar = 30;
     e.start = {0.35f, 0.75f, 1.0f, 0.75f}, e.startVar = {0.1f, 0.1f, 0, 0.15f},
     e.finish = {0.4f, 0.5f, 1.0f, 0};
-    e.startSize = 30, e.startSizeVar = 10, e.finishSize = 12;
+    e.startSize = 40, e.startSizeVar = 12, e.finishSize = 16;
     defs.emplace_back("shield.plist", e);
   }
   {
-    Emitter e = burst(40, 0.08f, 0.35f, 170, {0.7f, 0.95f, 1, 1}, {0.3f, 0.6f, 1, 0}, 22, 4);
+    Emitter e = burst(40, 0.08f, 0.35f, 170, {0.7f, 0.95f, 1, 1}, {0.3f, 0.6f, 1, 0}, 36, 8);
     e.texture = "particle_star.png";
     defs.emplace_back("click.plist", e);
   }
@@ -129,32 +130,32 @@ std::vector<ParticleJob> particleJobs() {
   }
   {  // far stars streaming down; the game spreads them over the screen and speeds them up by level
     Emitter e;
-    e.maxParticles = 240, e.life = 4.5f, e.lifeVar = 2, e.angle = 270, e.angleVar = 2;
+    e.maxParticles = 320, e.life = 4.5f, e.lifeVar = 2, e.angle = 270, e.angleVar = 2;
     e.speed = 200, e.speedVar = 70, e.posVarX = 640, e.posVarY = 1136;
-    e.start = {0.8f, 0.88f, 1.0f, 0.65f}, e.startVar = {0.2f, 0.1f, 0, 0.3f},
+    e.start = {0.8f, 0.88f, 1.0f, 0.8f}, e.startVar = {0.2f, 0.1f, 0, 0.2f},
     e.finish = {0.7f, 0.8f, 1.0f, 0.2f};
-    e.startSize = 7, e.startSizeVar = 4, e.finishSize = 5;
+    e.startSize = 14, e.startSizeVar = 6, e.finishSize = 10;
     defs.emplace_back("smoke.plist", e);
   }
   defs.emplace_back("boss_damage.plist",
-                    burst(30, 0.5f, 0.5f, 260, {1, 0.9f, 0.5f, 1}, {1, 0.35f, 0.1f, 0}, 60, 10));
+                    burst(30, 0.5f, 0.5f, 300, {1, 0.9f, 0.5f, 1}, {1, 0.35f, 0.1f, 0}, 90, 14));
   defs.emplace_back("enemy_explosion.plist",
                     burst(130, 0.15f, 0.55f, 190, {1, 0.4f, 0.5f, 1}, {1, 0.8f, 0.25f, 0}, 46, 6));
   {  // red embers over the whole screen while hit points are low
     Emitter e;
-    e.maxParticles = 260, e.life = 1.4f, e.lifeVar = 0.5f, e.angle = 90, e.angleVar = 30;
+    e.maxParticles = 320, e.life = 1.4f, e.lifeVar = 0.5f, e.angle = 90, e.angleVar = 30;
     e.speed = 40, e.speedVar = 20, e.posVarX = 640, e.posVarY = 1136;
-    e.start = {1, 0.12f, 0.1f, 0.4f}, e.startVar = {0, 0.1f, 0, 0.15f}, e.finish = {1, 0, 0, 0};
-    e.startSize = 50, e.startSizeVar = 25, e.finishSize = 90;
+    e.start = {1, 0.12f, 0.1f, 0.5f}, e.startVar = {0, 0.1f, 0, 0.15f}, e.finish = {1, 0, 0, 0};
+    e.startSize = 80, e.startSizeVar = 30, e.finishSize = 130;
     defs.emplace_back("lowHP.plist", e);
   }
   {  // glow behind a strong shot; the game sets the speed
     Emitter e;
     e.maxParticles = 30, e.life = 0.07f, e.lifeVar = 0.02f, e.angle = 270, e.angleVar = 6, e.speed = 550;
     e.start = {0.5f, 0.95f, 1, 0.9f}, e.finish = {0.2f, 0.5f, 1, 0};
-    e.startSize = 22, e.startSizeVar = 6, e.finishSize = 6;
+    e.startSize = 30, e.startSizeVar = 6, e.finishSize = 8;
     defs.emplace_back("laser_effect.plist", e);
-    e.life = 0.05f, e.start = {1, 0.9f, 0.35f, 0.9f}, e.finish = {1, 0.4f, 0.1f, 0}, e.startSize = 26;
+    e.life = 0.05f, e.start = {1, 0.9f, 0.35f, 0.9f}, e.finish = {1, 0.4f, 0.1f, 0}, e.startSize = 34;
     defs.emplace_back("minigun_effect.plist", e);
   }
   {
@@ -175,15 +176,15 @@ std::vector<ParticleJob> particleJobs() {
   }
   {  // a slow vortex behind the boss fight; the game sets its radius
     Emitter e;
-    e.emitterType = 1, e.maxParticles = 160, e.life = 4, e.lifeVar = 1.5f, e.angleVar = 360;
+    e.emitterType = 1, e.maxParticles = 220, e.life = 4, e.lifeVar = 1.5f, e.angleVar = 360;
     e.maxRadius = 500, e.maxRadiusVar = 60, e.minRadius = 0, e.rotatePerSecond = 35,
     e.rotatePerSecondVar = 15;
-    e.start = {0.4f, 0.5f, 1, 0.4f}, e.startVar = {0.2f, 0.2f, 0.1f, 0.15f}, e.finish = {0.6f, 0.3f, 1, 0};
-    e.startSize = 20, e.startSizeVar = 10, e.finishSize = 4;
+    e.start = {0.4f, 0.5f, 1, 0.5f}, e.startVar = {0.2f, 0.2f, 0.1f, 0.15f}, e.finish = {0.6f, 0.3f, 1, 0};
+    e.startSize = 36, e.startSizeVar = 14, e.finishSize = 8;
     defs.emplace_back("boss_background.plist", e);
     e.maxParticles = 220, e.life = 3, e.rotatePerSecond = 120, e.rotatePerSecondVar = 60;
     e.start = {0.5f, 0.5f, 0.5f, 0.55f}, e.startVar = {0.5f, 0.5f, 0.5f, 0.2f}, e.finish = {1, 1, 1, 0};
-    e.finishVar = {0.5f, 0.5f, 0.5f, 0}, e.startSize = 30, e.finishSize = 6, e.texture = "particle_star.png";
+    e.finishVar = {0.5f, 0.5f, 0.5f, 0}, e.startSize = 44, e.finishSize = 10, e.texture = "particle_star.png";
     e.rotationEnd = 360, e.rotationEndVar = 180;
     defs.emplace_back("psycho.plist", e);
   }
@@ -199,7 +200,7 @@ std::vector<ParticleJob> particleJobs() {
     e.rotatePerSecondVar = 40;
     e.rotationStart = 170;
     e.start = {0.35f, 1, 0.5f, 0.8f}, e.startVar = {0.1f, 0, 0.2f, 0.1f}, e.finish = {0.2f, 0.8f, 1, 0};
-    e.startSize = 40, e.startSizeVar = 10, e.finishSize = 10;
+    e.startSize = 56, e.startSizeVar = 14, e.finishSize = 14;
     defs.emplace_back("ufo_effect.plist", e);
   }
   {  // the logo's engine as it flies off to the upper right
@@ -212,17 +213,132 @@ std::vector<ParticleJob> particleJobs() {
   }
   {  // soft lights wheeling slowly about the menu's corner; the game widens the radius
     Emitter e;
-    e.emitterType = 1, e.maxParticles = 200, e.life = 8, e.lifeVar = 3, e.angleVar = 360;
+    e.emitterType = 1, e.maxParticles = 320, e.life = 8, e.lifeVar = 3, e.angleVar = 360;
     e.maxRadius = 700, e.maxRadiusVar = 320, e.minRadius = 120, e.rotatePerSecond = 12,
     e.rotatePerSecondVar = 8;
-    e.start = {0.45f, 0.55f, 1, 0.5f}, e.startVar = {0.25f, 0.2f, 0, 0.25f}, e.finish = {0.7f, 0.4f, 1, 0};
-    e.startSize = 34, e.startSizeVar = 24, e.finishSize = 12;
+    e.start = {0.45f, 0.55f, 1, 0.6f}, e.startVar = {0.25f, 0.2f, 0, 0.25f}, e.finish = {0.7f, 0.4f, 1, 0.1f};
+    e.startSize = 60, e.startSizeVar = 40, e.finishSize = 30;
     defs.emplace_back("menu_bg.plist", e);
   }
 
+  return defs;
+}
+
+// How the game uses each effect, for the preview: where it stands on a 640 x 1136 screen, the scale of its
+// parent, and the values the game sets on it.
+struct Use {
+  ag::V2 at;
+  float scale = 1;
+  float startRadius = -1, speed = -1, emission = -1;
+  float seconds = 1.5f;
+};
+
+Use useOf(const std::string& n) {
+  if (n == "exhaust.plist") return {{320, 300}, 0.256f};
+  if (n == "rocket.plist") return {{320, 300}, 0.356f};
+  if (n == "shield.plist") return {{320, 568}, 1, 148};
+  if (n == "smoke.plist") return {{0, 0}, 1, -1, 200, -1, 4};
+  if (n == "lowHP.plist") return {{0, 0}, 1, -1, -1, -1, 2};
+  if (n == "boss_background.plist") return {{0, 0}, 1, 500, -1, -1, 4};
+  if (n == "psycho.plist") return {{320, 648}, 1, 500, -1, -1, 3};
+  if (n == "menu_bg.plist") return {{0, 0}, 1, 900, -1, -1, 8};
+  if (n == "ufo_effect.plist") return {{320, 568}, 0.5f, 280};
+  if (n == "boss_damage.plist") return {{320, 568}, 0.5f, -1, -1, 30, 0.3f};
+  if (n == "explosion.plist" || n == "enemy_explosion.plist" || n == "click.plist")
+    return {{320, 568}, 1, -1, -1, -1, 0.25f};
+  if (n == "superPoints.plist") return {{320, 648}, 1, -1, -1, -1, 0.6f};
+  if (n == "blue_fire.plist" || n == "bomb_effect.plist") return {{320, 568}};
+  return {{320, 568}, 1, -1, -1, -1, 0.5f};
+}
+
+}  // namespace
+
+std::vector<ParticleJob> particleJobs() {
   std::vector<ParticleJob> jobs;
-  for (const auto& [name, e] : defs) jobs.push_back({name, toXml(e)});
+  for (const auto& [name, e] : emitters()) jobs.push_back({name, toXml(e)});
   return jobs;
+}
+
+std::vector<std::pair<std::string, ag::Canvas>> particlePreviews(const std::vector<MadeImage>& images) {
+  using namespace ag;
+  std::vector<std::pair<std::string, Canvas>> out;
+  const float W = 640, H = 1136;
+  for (auto [name, e] : emitters()) {
+    Use u = useOf(name);
+    if (u.startRadius >= 0) e.maxRadius = u.startRadius;
+    if (u.speed >= 0) e.speed = u.speed;
+    if (name == "smoke.plist") e.posVarX = W, e.posVarY = H;
+    const Canvas* tex = nullptr;
+    for (const MadeImage& m : images)
+      if (m.name == e.texture) tex = &m.canvas;
+    if (!tex) continue;
+    struct P {
+      V2 pos, dir;
+      float age, life, angle, radius, dRadius, dps, size0, size1;
+      Rgba c0, c1;
+    };
+    std::vector<P> ps;
+    Rng rng(1);
+    auto r1 = [&] { return rng.uniform() * 2 - 1; };
+    float rate = u.emission > 0 ? u.emission : e.maxParticles / e.life, owed = 0, dt = 1 / 60.0f;
+    for (float t = 0; t < u.seconds; t += dt) {
+      if (e.duration < 0 || t < e.duration) owed += rate * dt;
+      while (owed >= 1 && int(ps.size()) < e.maxParticles) {
+        owed -= 1;
+        P p{};
+        p.life = std::max(0.01f, e.life + e.lifeVar * r1());
+        p.pos = {e.posVarX * r1(), e.posVarY * r1()};
+        float a = (e.angle + e.angleVar * r1()) * 3.14159265f / 180;
+        float sp = e.speed + e.speedVar * r1();
+        p.dir = {std::cos(a) * sp, std::sin(a) * sp};
+        p.angle = a;
+        p.radius = e.maxRadius + e.maxRadiusVar * r1();
+        p.dRadius = (e.minRadius - p.radius) / p.life;
+        p.dps = (e.rotatePerSecond + e.rotatePerSecondVar * r1()) * 3.14159265f / 180;
+        p.size0 = std::max(0.0f, e.startSize + e.startSizeVar * r1());
+        p.size1 = std::max(0.0f, e.finishSize + e.finishSizeVar * r1());
+        auto col = [&](Rgba c, Rgba v) {
+          return Rgba{c.r + v.r * r1(), c.g + v.g * r1(), c.b + v.b * r1(), c.a + v.a * r1()};
+        };
+        p.c0 = col(e.start, e.startVar), p.c1 = col(e.finish, e.finishVar);
+        ps.push_back(p);
+      }
+      for (P& p : ps) {
+        p.age += dt;
+        if (e.emitterType == 1) {
+          p.angle += p.dps * dt, p.radius += p.dRadius * dt;
+          p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
+        } else {
+          p.dir = p.dir + V2{e.gravityX, e.gravityY} * dt;
+          p.pos = p.pos + p.dir * dt;
+        }
+      }
+      std::erase_if(ps, [](const P& p) { return p.age >= p.life; });
+    }
+    // effects that fill the screen are shown at half size, the others at full size around the emitter
+    bool wide = u.at.x == 0 || name == "psycho.plist";
+    float view = wide ? 0.5f : 1.0f;
+    V2 origin = wide ? V2{0, 0} : V2{u.at.x - 128, u.at.y - 128};
+    Canvas c = wide ? Canvas{int(W / 2), int(H / 2)} : Canvas{256, 256};
+    float top = wide ? H : origin.y + 256;
+    c.clear(hex(0x060a22));
+    for (const P& p : ps) {
+      float k = p.age / p.life, size = (p.size0 + (p.size1 - p.size0) * k) * u.scale * view;
+      Rgba col{p.c0.r + (p.c1.r - p.c0.r) * k, p.c0.g + (p.c1.g - p.c0.g) * k, p.c0.b + (p.c1.b - p.c0.b) * k,
+               p.c0.a + (p.c1.a - p.c0.a) * k};
+      V2 centre{(u.at.x + p.pos.x * u.scale - origin.x) * view, (top - u.at.y - p.pos.y * u.scale) * view};
+      int n = std::max(1, int(size));
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          Col t = tex->get(std::min(tex->width() - 1, x * tex->width() / n),
+                           std::min(tex->height() - 1, y * tex->height() / n));
+          c.blend(int(centre.x - n * 0.5f + x), int(centre.y - n * 0.5f + y),
+                  Col{col.r * t.r, col.g * t.g, col.b * t.b, 1}, std::clamp(col.a * t.a, 0.0f, 1.0f) * 0.7f);
+        }
+    }
+    out.emplace_back(name, std::move(c));
+  }
+  return out;
 }
 
 }  // namespace assetgen
