@@ -239,4 +239,28 @@ TEST(Menu, ATapOnAnItemActivatesItAndIsTakenFromOtherListeners) {
   }
 }
 
+TEST(Menu, ACallBackMayRemoveTheMenuItBelongsTo) {
+  fakes::Engine e;
+  e.textures.add("leaderboard.png", 100, 100);
+  eng::RefPtr<eng::Menu> menu;
+  int taps = 0;
+  auto item = eng::MenuItemImage::create("leaderboard.png", "", [&](eng::Node*) {
+    ++taps;
+    menu->removeFromParent();
+    menu.reset();
+  });
+  item->setPosition(100, 100);
+  menu = eng::Menu::create({item.get()});
+  e.scene->addChild(menu.get());
+  item.reset();
+  eng::Touch touch;
+  touch.location = touch.previousLocation = touch.startLocation = {100, 100};
+  for (int i = 0; i < 2; ++i) {
+    e.director->queueTouches(eng::TouchPhase::Began, {touch});
+    e.steps(1);
+  }
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(e.scene->getChildrenCount(), 0u);
+}
+
 }  // namespace
