@@ -19,10 +19,9 @@ void GameScene::setupEffectsMap() {
 }
 
 const eng::ValueMap& GameScene::effect(const std::string& file) const {
-  static const eng::ValueMap kEmpty;
   for (size_t i = 0; i < kEffectFiles.size(); ++i)
     if (file == kEffectFiles[i]) return effects[i];
-  return kEmpty;
+  return noEffect_;
 }
 
 void GameScene::setUpBackground() {

@@ -219,6 +219,7 @@ class GameScene : public eng::Scene {
   void resetBackgroundSprite(eng::Node* sprite);
   eng::RefPtr<eng::EventListenerTouchAllAtOnce> touchListener_;
   eng::RefPtr<eng::EventListenerAcceleration> accelerometerListener_;
+  const eng::ValueMap noEffect_;
 };
 
 }  // namespace zen
