@@ -732,7 +732,8 @@ Canvas okMark() {
   return c;
 }
 
-Canvas dust() {  // sparse wisps and specks; the game shows it faint, scaled about 3.7 times
+Canvas
+dust() {  // soft wisps only: the game shows it faint and about 3.7 times larger, where specks turn blocky
   const int w = 512, h = 1024;
   Canvas c(w, h);
   for (int y = 0; y < h; ++y)
@@ -743,12 +744,6 @@ Canvas dust() {  // sparse wisps and specks; the game shows it faint, scaled abo
       Col col = mix(hex(0x3a5cff), hex(0xb04aff), fbm(x / 200.0f, y / 200.0f, 19, 2));
       c.blend(x, y, withAlpha(col, 1.0f), m * m * 0.7f);
     }
-  Rng rng(99);
-  for (int i = 0; i < 300; ++i) {  // shown about 3.7 times larger: keep the specks fine and faint
-    V2 p{rng.range(0, w), rng.range(0, h)};
-    float r = rng.range(0.35f, 1.0f);
-    c.fill(circle(p, r), hex(0xe8f2ff, rng.range(0.35f, 0.8f)));
-  }
   return c;
 }
 
