@@ -48,7 +48,8 @@ class Program : public ::testing::Test {
   }
 
   // Runs the program with these arguments; stdinText goes to its standard input.
-  Result run(std::vector<std::string> args, const std::string& stdinText = "") {
+  Result run(std::vector<std::string> args, const std::string& stdinText = "",
+             const std::vector<std::pair<std::string, std::string>>& env = {}) {
     const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
     std::ofstream(in) << stdinText;
     pid_t pid = fork();
@@ -58,6 +59,7 @@ class Program : public ::testing::Test {
       dup2(fi, 0);
       dup2(fo, 1);
       dup2(fe, 2);
+      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
       std::vector<char*> argv{const_cast<char*>(ZENTROVA_BIN)};
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -274,6 +276,22 @@ TEST_F(Program, ScriptFromStandardInputAndLinesWithoutEffect) {
   auto lines = r.lines();
   ASSERT_EQ(lines.size(), 1u) << r.out;  // quit came before the second dump
   EXPECT_EQ(valueOf(lines[0], "frame"), "30");
+}
+
+TEST_F(Program, AWindowGameIsRecordedAndReplaysHeadlessTheSame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const std::vector<std::string> common = {"--bot", "--until", "3", "--dump-every", "1", "--seed", "77"};
+  std::vector<std::string> windowArgs = common;
+  windowArgs.insert(windowArgs.end(), {"--store", (dir_ / "store").string()});
+  Result window = run(windowArgs, "", {{"XDG_STATE_HOME", dir_.string()}, {"SDL_AUDIODRIVER", "dummy"}});
+  if (window.err.find("did not open") != std::string::npos) GTEST_SKIP() << window.err;
+  ASSERT_EQ(window.status, 0) << window.err;
+  const fs::path recording = dir_ / "zentrova" / "last-game.script";
+  EXPECT_THAT(slurp(recording), HasSubstr("# zentrova recording: seed 77 size 640x1136"));
+  Result replay = run(
+      {"--headless", "--until", "4", "--dump-every", "1", "--seed", "77", "--script", recording.string()});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, window.out);
 }
 
 TEST_F(Program, HelpAndVersion) {
