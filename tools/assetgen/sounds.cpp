@@ -361,7 +361,8 @@ std::vector<float> song(const Song& s) {
   }
   std::vector<float> v = std::move(ring.data());
   normalise(v, 1.0f);
-  for (float& x : v) x = std::tanh(x * 1.3f) * 0.89f / std::tanh(1.3f);
+  // Music sits under the effects: its peak is 3.5 dB below theirs.
+  for (float& x : v) x = std::tanh(x * 1.3f) * 0.6f / std::tanh(1.3f);
   return v;
 }
 
