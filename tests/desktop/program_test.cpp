@@ -280,16 +280,17 @@ TEST_F(Program, ScriptFromStandardInputAndLinesWithoutEffect) {
 
 TEST_F(Program, AWindowGameIsRecordedAndReplaysHeadlessTheSame) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  const std::vector<std::string> common = {"--bot", "--until", "3", "--dump-every", "1", "--seed", "77"};
+  const std::vector<std::string> common = {"--until", "3", "--dump-every", "1", "--seed", "77"};
   std::vector<std::string> windowArgs = common;
-  windowArgs.insert(windowArgs.end(), {"--store", (dir_ / "store").string()});
+  windowArgs.insert(windowArgs.end(), {"--bot", "--store", (dir_ / "store").string()});
   Result window = run(windowArgs, "", {{"XDG_STATE_HOME", dir_.string()}, {"SDL_AUDIODRIVER", "dummy"}});
   if (window.err.find("did not open") != std::string::npos) GTEST_SKIP() << window.err;
   ASSERT_EQ(window.status, 0) << window.err;
   const fs::path recording = dir_ / "zentrova" / "last-game.script";
   EXPECT_THAT(slurp(recording), HasSubstr("# zentrova recording: seed 77 size 640x1136"));
-  Result replay = run(
-      {"--headless", "--until", "4", "--dump-every", "1", "--seed", "77", "--script", recording.string()});
+  std::vector<std::string> replayArgs = common;
+  replayArgs.insert(replayArgs.end(), {"--headless", "--script", recording.string()});
+  Result replay = run(replayArgs);
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, window.out);
 }
