@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "engine/sprite.h"
 #include "game/game_scene.h"
+#include "input_map.h"
 #include "sdlbackend/backend.h"
 
 namespace desk {
@@ -16,51 +18,13 @@ namespace {
 // After a stall the game catches up by at most this many steps, then drops the rest of the backlog.
 constexpr int kMaxStepsPerPicture = 4;
 
-// The game pauses and resumes on a tap on its top bar; the pause key taps there.
-bool pauseTap(Driver& d, Command* c) {
+// The game pauses and resumes on a tap on its top bar: the pause key taps there.
+std::optional<Point> pauseTapPoint(Driver& d) {
   zen::GameScene* g = d.gameScene();
-  if (!g || !g->upperInfoBar) return false;
+  if (!g || !g->upperInfoBar) return std::nullopt;
   eng::Rect r = g->upperInfoBar->getBoundingBox();
   if (g->upperInfoNode) r.origin += g->upperInfoNode->getPosition();
-  c->kind = CommandKind::Tap;
-  c->points.push_back({r.getMidX(), r.getMidY()});
-  return true;
-}
-
-// The window's input as the script command that means the same. A touch's end is not a command: every
-// tap ends on the frame after it began, in a window as in a replay.
-bool toCommand(Driver& d, const sdlb::InputEvent& e, Command* c) {
-  c->points.clear();
-  switch (e.kind) {
-    case sdlb::InputEvent::Pause:
-      return pauseTap(d, c);
-    case sdlb::InputEvent::TouchesBegan:
-      if (e.touches.empty()) return false;
-      c->kind = e.touches.size() == 1 ? CommandKind::Tap : CommandKind::Taps;
-      for (const eng::Touch& t : e.touches) c->points.push_back({t.location.x, t.location.y});
-      return true;
-    case sdlb::InputEvent::TouchesMoved:
-      if (e.touches.empty()) return false;
-      c->kind = CommandKind::Drag;
-      c->points.push_back({e.touches[0].location.x, e.touches[0].location.y});
-      return true;
-    case sdlb::InputEvent::Tilt:
-      c->kind = CommandKind::Tilt;
-      c->points.push_back({e.tilt.x, e.tilt.y});
-      return true;
-    case sdlb::InputEvent::Background:
-      c->kind = CommandKind::Background;
-      return true;
-    case sdlb::InputEvent::Foreground:
-      c->kind = CommandKind::Foreground;
-      return true;
-    case sdlb::InputEvent::Quit:
-      c->kind = CommandKind::Quit;
-      return true;
-    case sdlb::InputEvent::TouchesEnded:
-      return false;
-  }
-  return false;
+  return Point{r.getMidX(), r.getMidY()};
 }
 
 }  // namespace
@@ -97,7 +61,8 @@ int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const
     const bool open = driver.backend().pollInput(events);
     Command c;
     for (const sdlb::InputEvent& e : events)
-      if (toCommand(driver, e, &c)) session.applyLive(c);
+      if (inputToCommand(e, e.kind == sdlb::InputEvent::Pause ? pauseTapPoint(driver) : std::nullopt, &c))
+        session.applyLive(c);
     if (!open && !driver.quitRequested()) {
       c.kind = CommandKind::Quit;
       c.points.clear();
