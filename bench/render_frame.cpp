@@ -1,6 +1,7 @@
 // One busy frame (2,000 rotated, tinted, alpha-blended 64 px sprites and 20 particle systems of 200
-// particles) into a 720x1280 target, through the engine's renderer and through a naive loop of plain SDL
-// calls, in the same run. Budget: the engine's frame costs at most the naive one (ratio <= 1.0).
+// particles) into a 720x1280 target: the engine's scene drawn by its director (sprite and particle nodes
+// through the SDL renderer) against a naive loop of plain SDL calls for the same quads, in the same run.
+// Budget: the engine's frame costs at most the naive one (ratio <= 1.0).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,14 @@
 #include <random>
 #include <vector>
 
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/director.h"
+#include "engine/node.h"
+#include "engine/particle_system.h"
+#include "engine/sprite.h"
 #include "sdl_renderer.h"
 #include "sdl_texture.h"
 
@@ -40,7 +49,9 @@ struct Quad {
 };
 
 struct Frame {
-  std::vector<Quad> sprites, particles;  // particles: kParticles per system, in order
+  std::vector<Quad> sprites;
+  std::vector<eng::Vec2> systems;
+  eng::Color4B particleColour{255, 160, 60, 200};
   Frame() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(0.f, 1.f);
@@ -51,13 +62,7 @@ struct Frame {
     for (int i = 0; i < kSprites; ++i) {
       sprites.push_back({u(rng) * kW, u(rng) * kH, u(rng) * 360.f, float(kSpriteSize), colour(200)});
     }
-    for (int s = 0; s < kSystems; ++s) {
-      const float cx = u(rng) * kW, cy = u(rng) * kH;
-      for (int i = 0; i < kParticles; ++i) {
-        particles.push_back({cx + (u(rng) - 0.5f) * 200, cy + (u(rng) - 0.5f) * 200, u(rng) * 360.f,
-                             kParticleSize * (0.5f + u(rng)), colour(static_cast<Uint8>(255 * u(rng)))});
-      }
-    }
+    for (int s = 0; s < kSystems; ++s) systems.push_back({u(rng) * kW, u(rng) * kH});
   }
 };
 
@@ -67,6 +72,8 @@ struct Target {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
   SDL_Texture* canvas = nullptr;  // GL: an offscreen target of the frame's size
+  std::filesystem::path dir;
+  std::unique_ptr<sdlb::SdlTextureCache> cache;
   eng::RefPtr<sdlb::SdlTexture> sprite, particle;
   SDL_Texture* rawSprite = nullptr;
   SDL_Texture* rawParticle = nullptr;
@@ -94,8 +101,15 @@ struct Target {
       sdl = SDL_CreateSoftwareRenderer(surface);
     }
     renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH}, surface);
+    // Particle systems find their texture by name, as the game's effects do.
+    dir = std::filesystem::temp_directory_path() / ("render_frame_" + std::to_string(SDL_GetTicks64()));
+    std::filesystem::create_directories(dir);
+    SDL_Surface* dot = disc(kParticleSize);
+    IMG_SavePNG(dot, (dir / "dot.png").c_str());
+    SDL_FreeSurface(dot);
+    cache = std::make_unique<sdlb::SdlTextureCache>(dir.string());
     sprite = eng::makeRef<sdlb::SdlTexture>(disc(kSpriteSize), "sprite", false);
-    particle = eng::makeRef<sdlb::SdlTexture>(disc(kParticleSize), "particle", false);
+    particle = eng::RefPtr<sdlb::SdlTexture>(static_cast<sdlb::SdlTexture*>(cache->addImage("dot.png")));
     rawSprite = SDL_CreateTextureFromSurface(sdl, sprite->surface());
     rawParticle = SDL_CreateTextureFromSurface(sdl, particle->surface());
     SDL_SetTextureBlendMode(rawSprite, SDL_BLENDMODE_BLEND);
@@ -104,6 +118,9 @@ struct Target {
   ~Target() {
     sprite.reset();
     particle.reset();
+    cache.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
     if (window) SDL_DestroyWindow(window);
@@ -117,45 +134,81 @@ struct Target {
   }
 };
 
-// A quad's world transform as the scene graph hands it over: the content rectangle around its centre,
-// turned clockwise.
-eng::AffineTransform worldOf(const Quad& q) {
-  const float r = -q.angle * 0.0174532925f, c = std::cos(r), s = std::sin(r), h = q.size * 0.5f;
-  return {c, s, -s, c, q.x - c * h + s * h, q.y - s * h - c * h};
-}
+// The engine's side: sprite nodes and particle systems in a scene, drawn by the director.
+struct EngineScene {
+  std::unique_ptr<eng::Director> director;
+  eng::RefPtr<eng::Scene> scene;
+  std::vector<eng::ParticleSystem*> systems;
 
-void engineFrame(Target& t, const Frame& f, std::vector<eng::Vertex>& verts) {
-  t.renderer->beginFrame({0, 0, 0, 255});
-  for (const Quad& q : f.sprites) {
-    t.renderer->drawTexture(*t.sprite, worldOf(q), {q.size, q.size}, q.tint, eng::BlendMode::Alpha);
-  }
-  // A particle system hands over its particles as one triangle list.
-  for (int s = 0; s < kSystems; ++s) {
-    verts.clear();
-    for (int i = 0; i < kParticles; ++i) {
-      const Quad& q = f.particles[s * kParticles + i];
-      const eng::AffineTransform m = worldOf(q);
-      const eng::Vertex bl{m.apply({0, 0}), {0, 1}, q.tint}, br{m.apply({q.size, 0}), {1, 1}, q.tint},
-          tl{m.apply({0, q.size}), {0, 0}, q.tint}, tr{m.apply({q.size, q.size}), {1, 0}, q.tint};
-      verts.insert(verts.end(), {tl, tr, bl, bl, tr, br});
+  EngineScene(Target& t, const Frame& f) {
+    eng::Services services;
+    services.renderer = t.renderer.get();
+    services.textures = t.cache.get();
+    director = std::make_unique<eng::Director>(eng::Size{kW, kH}, services, 1);
+    scene = eng::Scene::create();
+    for (const Quad& q : f.sprites) {
+      auto s = eng::Sprite::createWithTexture(t.sprite.get());
+      s->setPosition(q.x, q.y);
+      s->setRotation(q.angle);
+      s->setColor({q.tint.r, q.tint.g, q.tint.b});
+      s->setOpacity(q.tint.a);
+      scene->addChild(s.get());
     }
-    t.renderer->drawTriangles(t.particle.get(), verts.data(), verts.size(), eng::BlendMode::Additive);
+    const eng::Color4B c = f.particleColour;
+    eng::ValueMap effect = {{"maxParticles", kParticles},
+                            {"duration", -1.0},
+                            {"particleLifespan", 1000.0},
+                            {"speed", 0.0},
+                            {"sourcePositionVariancex", 100.0},
+                            {"sourcePositionVariancey", 100.0},
+                            {"startParticleSize", double(kParticleSize)},
+                            {"finishParticleSize", double(kParticleSize)},
+                            {"textureFileName", "dot.png"},
+                            {"blendFuncSource", 770},
+                            {"blendFuncDestination", 1}};
+    for (const char* prefix : {"startColor", "finishColor"}) {
+      const std::string p = prefix;
+      effect[p + "Red"] = c.r / 255.0, effect[p + "Green"] = c.g / 255.0, effect[p + "Blue"] = c.b / 255.0;
+      effect[p + "Alpha"] = c.a / 255.0;
+    }
+    for (eng::Vec2 at : f.systems) {
+      auto ps = eng::ParticleSystem::create(effect);
+      ps->setPosition(at);
+      ps->setEmissionRate(4000.f);
+      scene->addChild(ps.get());
+      systems.push_back(ps.get());
+    }
+    director->runWithScene(scene.get());
+    for (int i = 0; i < 30; ++i) director->step();  // every system full; nothing moves after
   }
-  t.renderer->endFrame();
+  size_t particleCount() const {
+    size_t n = 0;
+    for (auto* ps : systems) n += ps->getParticleCount();
+    return n;
+  }
+};
+
+void engineFrame(Target& t, EngineScene& scene) {
+  scene.director->drawScene();
   t.finish();
 }
 
-void naiveFrame(Target& t, const Frame& f) {
+void naiveFrame(Target& t, const Frame& f, const EngineScene& scene) {
   SDL_SetRenderDrawColor(t.sdl, 0, 0, 0, 255);
   SDL_RenderClear(t.sdl);
-  auto copy = [&](SDL_Texture* tex, const Quad& q) {
-    SDL_SetTextureColorMod(tex, q.tint.r, q.tint.g, q.tint.b);
-    SDL_SetTextureAlphaMod(tex, q.tint.a);
-    const SDL_FRect dst{q.x - q.size * 0.5f, kH - q.y - q.size * 0.5f, q.size, q.size};
-    SDL_RenderCopyExF(t.sdl, tex, nullptr, &dst, q.angle, nullptr, SDL_FLIP_NONE);
+  auto copy = [&](SDL_Texture* tex, float x, float y, float angle, float size, eng::Color4B tint) {
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
+    const SDL_FRect dst{x - size * 0.5f, kH - y - size * 0.5f, size, size};
+    SDL_RenderCopyExF(t.sdl, tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
   };
-  for (const Quad& q : f.sprites) copy(t.rawSprite, q);
-  for (const Quad& q : f.particles) copy(t.rawParticle, q);
+  for (const Quad& q : f.sprites) copy(t.rawSprite, q.x, q.y, q.angle, q.size, q.tint);
+  for (const eng::ParticleSystem* ps : scene.systems) {
+    for (size_t i = 0; i < ps->getParticleCount(); ++i) {
+      const eng::Vec2 p = ps->getParticlePosition(i);
+      copy(t.rawParticle, p.x, p.y, 0.f, float(kParticleSize), f.particleColour);
+    }
+  }
   t.finish();
 }
 
@@ -167,8 +220,14 @@ void renderFrame(benchmark::State& state, bool gl) {
     return;
   }
   const Frame frame;
-  std::vector<eng::Vertex> verts;
-  verts.reserve(kParticles * 6);
+  EngineScene scene(t, frame);
+  if (scene.particleCount() != size_t(kSystems) * kParticles) {
+    std::printf("render_frame: %zu particles live instead of %d\n", scene.particleCount(),
+                kSystems * kParticles);
+  }
+  // One untimed frame each: uploads and shader compilation are not what is compared.
+  engineFrame(t, scene);
+  naiveFrame(t, frame, scene);
   using clock = std::chrono::steady_clock;
   double engine = 0, naive = 0;
   bool engineFirst = true;  // alternate, so that neither side always runs on a warm cache
@@ -176,7 +235,7 @@ void renderFrame(benchmark::State& state, bool gl) {
     for (int side = 0; side < 2; ++side) {
       const bool isEngine = (side == 0) == engineFirst;
       const auto a = clock::now();
-      isEngine ? engineFrame(t, frame, verts) : naiveFrame(t, frame);
+      isEngine ? engineFrame(t, scene) : naiveFrame(t, frame, scene);
       (isEngine ? engine : naive) += std::chrono::duration<double, std::milli>(clock::now() - a).count();
     }
     engineFirst = !engineFirst;

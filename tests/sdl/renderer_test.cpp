@@ -53,6 +53,9 @@ TEST_P(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
   renderer->drawTexture(*white, translate(5, 5), {10, 20}, {255, 0, 0, 255}, eng::BlendMode::Alpha);
   // A 90 degree clockwise turn of a 20x4 bar standing at (40, 60) lays it downward: x' = y, y' = -x.
   renderer->drawTexture(*white, {0, -1, 1, 0, 40, 60}, {20, 4}, {0, 255, 0, 255}, eng::BlendMode::Alpha);
+  // Sheared (x' = x + y) and mirrored quads are no plain turned rectangles: they take the geometry path.
+  renderer->drawTexture(*white, {1, 0, 1, 1, 5, 40}, {10, 10}, {0, 0, 255, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*white, {-1, 0, 0, 1, 60, 80}, {10, 10}, {255, 0, 255, 255}, eng::BlendMode::Alpha);
   renderer->endFrame();
   SDL_RenderFlush(sdl);
   EXPECT_EQ(at(7, 7).r, 255);
@@ -63,6 +66,10 @@ TEST_P(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
   EXPECT_EQ(at(42, 43).g, 255);
   EXPECT_EQ(at(42, 62).g, 0);
   EXPECT_EQ(at(50, 50).g, 0);
+  EXPECT_EQ(at(17, 45).b, 255);  // at height 5 the sheared quad spans x 10..20
+  EXPECT_EQ(at(7, 45).b, 40);    // the clear colour
+  EXPECT_EQ(at(55, 85).r, 255);  // the mirrored one spans x 50..60
+  EXPECT_EQ(at(62, 85).r, 0);
 }
 
 TEST_P(SdlRendererTest, TintOpacityAndBlendModes) {
@@ -109,7 +116,9 @@ TEST_P(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
   renderer->endFrame();
   EXPECT_EQ(renderer->stats().quads, 7u);
   EXPECT_EQ(renderer->stats().culled, 5u);  // the last two overlap the picture
-  EXPECT_EQ(renderer->stats().batches, 1u);
+  // Straight into pixels the two visible quads are one batch; through SDL each is one rotated copy.
+  EXPECT_EQ(renderer->stats().batches, GetParam() ? 1u : 0u);
+  EXPECT_EQ(renderer->stats().copies, GetParam() ? 0u : 2u);
 }
 
 TEST_P(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {

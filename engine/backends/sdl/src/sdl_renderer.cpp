@@ -1,6 +1,7 @@
 #include "sdl_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log.h"
 #include "sdl_texture.h"
@@ -123,13 +124,14 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   // In direct mode the surface stands for the texture: it only tells batches apart.
   SDL_Texture* t = direct_ ? reinterpret_cast<SDL_Texture*>(texture.backendHandle()) : upload(texture);
   if (!t) return;
-  use(t, blend);
   SDL_Color c = toSdl(tint);
   if (blend == eng::BlendMode::Premultiplied) {
     c.r = static_cast<Uint8>(c.r * c.a / 255);
     c.g = static_cast<Uint8>(c.g * c.a / 255);
     c.b = static_cast<Uint8>(c.b * c.a / 255);
   }
+  if (!direct_ && copy(t, world, w, h, c, blend)) return;
+  use(t, blend);
   const auto& tex = static_cast<const SdlTexture&>(texture);
   // Blended drawing covers only the texture's visible pixels; without blending every pixel counts. Drawing
   // into pixels pays per pixel, so it takes the tight outline; SDL's renderers pay per triangle as well
@@ -154,6 +156,58 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   }
   if (direct_) return drawDirect(&texture, tris, k, blend);
   batch_.insert(batch_.end(), tris, tris + k);
+}
+
+bool SdlRenderer::copy(SDL_Texture* t, const eng::AffineTransform& m, float w, float h, SDL_Color c,
+                       eng::BlendMode blend) {
+  // A turned and scaled rectangle is what SDL's own copy draws; its colour is a constant rather than a value
+  // interpolated per pixel, which a GPU renderer shades a little cheaper. Skewed or mirrored quads need
+  // geometry.
+  const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  const float det = m.a * m.d - m.b * m.c, dot = m.a * m.c + m.b * m.d;
+  if (!(sx > 0.f && sy > 0.f) || !(det > 0.f) || std::abs(dot) > 1e-4f * sx * sy) return false;
+  flush();  // what was queued before draws first
+  setBlend(t, blend);
+  Uint8 r, g, b, a;
+  SDL_GetTextureColorMod(t, &r, &g, &b);
+  if (r != c.r || g != c.g || b != c.b) SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+  SDL_GetTextureAlphaMod(t, &a);
+  if (a != c.a) SDL_SetTextureAlphaMod(t, c.a);
+  const SDL_FPoint centre = project(m.apply({w * 0.5f, h * 0.5f}));
+  const float dw = w * sx * box_.scale, dh = h * sy * box_.scale;
+  const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+  // The content's x axis turns counter-clockwise in the scene; SDL turns clockwise on a y-down screen.
+  const double angle = -std::atan2(m.b, m.a) * 57.29577951308232;
+  SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  ++stats_.copies;
+  return true;
+}
+
+void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendMode blend) {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  switch (blend) {
+    case eng::BlendMode::Alpha:
+      mode = SDL_BLENDMODE_BLEND;
+      break;
+    case eng::BlendMode::Additive:
+      mode = SDL_BLENDMODE_ADD;
+      break;
+    case eng::BlendMode::None:
+      mode = SDL_BLENDMODE_NONE;
+      break;
+    case eng::BlendMode::Premultiplied:
+      mode = premultipliedWorks_ ? premultiplied_ : SDL_BLENDMODE_BLEND;
+      break;
+  }
+  const int rc = t ? SDL_SetTextureBlendMode(t, mode) : SDL_SetRenderDrawBlendMode(renderer_, mode);
+  if (rc != 0 && blend == eng::BlendMode::Premultiplied) {
+    // The software renderer has no custom blending: straight alpha is the nearest it can do.
+    premultipliedWorks_ = false;
+    eng::warnOnce("sdl-premultiplied",
+                  "this SDL renderer cannot blend premultiplied alpha; using straight alpha");
+    t ? SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND)
+      : SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
 }
 
 void SdlRenderer::drawDirect(const eng::Texture* texture, const SDL_Vertex* v, size_t count,
@@ -213,30 +267,11 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
 
 void SdlRenderer::flush() {
   if (batch_.empty()) return;
-  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  switch (batchBlend_) {
-    case eng::BlendMode::Alpha:
-      mode = SDL_BLENDMODE_BLEND;
-      break;
-    case eng::BlendMode::Additive:
-      mode = SDL_BLENDMODE_ADD;
-      break;
-    case eng::BlendMode::None:
-      mode = SDL_BLENDMODE_NONE;
-      break;
-    case eng::BlendMode::Premultiplied:
-      mode = premultipliedWorks_ ? premultiplied_ : SDL_BLENDMODE_BLEND;
-      break;
-  }
-  int rc = batchTexture_ ? SDL_SetTextureBlendMode(batchTexture_, mode)
-                         : SDL_SetRenderDrawBlendMode(renderer_, mode);
-  if (rc != 0 && batchBlend_ == eng::BlendMode::Premultiplied) {
-    // The software renderer has no custom blending: straight alpha is the nearest it can do.
-    premultipliedWorks_ = false;
-    eng::warnOnce("sdl-premultiplied",
-                  "this SDL renderer cannot blend premultiplied alpha; using straight alpha");
-    batchTexture_ ? SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND)
-                  : SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  setBlend(batchTexture_, batchBlend_);
+  // Copies change a texture's colour; geometry is coloured by its vertices alone.
+  if (batchTexture_) {
+    SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batchTexture_, 255);
   }
   SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
   ++stats_.batches;

@@ -36,7 +36,7 @@ class SdlRenderer : public eng::Renderer {
   const Letterbox& letterbox() const { return box_; }
 
   struct Stats {
-    size_t quads = 0, culled = 0, triangles = 0, batches = 0;
+    size_t quads = 0, culled = 0, triangles = 0, batches = 0, copies = 0;
   };
   // Counts since the last beginFrame.
   const Stats& stats() const { return stats_; }
@@ -45,6 +45,10 @@ class SdlRenderer : public eng::Renderer {
   SDL_Texture* upload(const eng::Texture& texture);
   void use(SDL_Texture* texture, eng::BlendMode blend);
   void flush();
+  // Draws the quad with SDL's own rotated copy when it is a plain turned rectangle; false otherwise.
+  bool copy(SDL_Texture* t, const eng::AffineTransform& world, float w, float h, SDL_Color c,
+            eng::BlendMode blend);
+  void setBlend(SDL_Texture* t, eng::BlendMode blend);
   SDL_FPoint project(eng::Vec2 p) const {
     return {box_.offsetX + p.x * box_.scale, box_.offsetY + (logical_.height - p.y) * box_.scale};
   }
