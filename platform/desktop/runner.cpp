@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+
+#include "numbers.h"
 
 namespace desk {
 
@@ -42,10 +45,19 @@ bool Session::beforeFrame() {
   return !(plan_.until && t >= *plan_.until);
 }
 
+bool Session::reportMissedScreenshots() const {
+  for (size_t i = nextShot_; i < plan_.screenshots.size(); ++i)
+    std::cerr << "zentrova: no screenshot " << plan_.screenshots[i].path << ": the run ended at "
+              << formatExact(driver_.time()) << ", before " << formatExact(plan_.screenshots[i].time) << "\n";
+  return nextShot_ < plan_.screenshots.size();
+}
+
 int runHeadless(Driver& driver, RunPlan plan) {
   Session session(driver, std::move(plan));
   while (session.beforeFrame()) driver.frame();
-  return driver.failed() ? 1 : 0;
+  // A picture that was asked for and not made is a failure, not a quiet success.
+  const bool missed = session.reportMissedScreenshots();
+  return driver.failed() || missed ? 1 : 0;
 }
 
 }  // namespace desk

@@ -29,6 +29,8 @@ class Session {
   // Window input, stamped with the clock and applied like a script line.
   void applyLive(Command c);
   void setRecorder(std::function<void(const Command&)> fn) { record_ = std::move(fn); }
+  // Names each --screenshot-at the run ended before; true if there was one.
+  bool reportMissedScreenshots() const;
 
  private:
   void apply(const Command& c);

@@ -61,6 +61,12 @@ FieldRange fieldRange(std::string_view field) {
   return f32;
 }
 
+// Bytes that have no business in a text script (tabs and line ends are spacing).
+bool isControl(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  return (c < 0x20 && !std::isspace(c)) || c == 0x7F;
+}
+
 std::string quoted(std::string_view s) {
   return "'" + std::string(s) + "'";
 }
@@ -176,6 +182,13 @@ bool parseScript(std::string_view text, std::string_view name, std::vector<Comma
     pos = end + 1;
     ++lineNo;
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (auto bad = std::find_if(line.begin(), line.end(), isControl); bad != line.end()) {
+      static const char* hex = "0123456789abcdef";
+      const auto b = static_cast<unsigned char>(*bad);
+      *error = std::string(name) + ":" + std::to_string(lineNo) +
+               ": the line holds a control character (byte 0x" + hex[b >> 4] + hex[b & 0xF] + ")";
+      return false;
+    }
     auto words = splitWords(line);
     if (words.empty()) continue;
     Command c;

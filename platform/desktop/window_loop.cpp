@@ -88,6 +88,8 @@ int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const
     if (spent < picture * 0.9) std::this_thread::sleep_for(picture - spent);
   }
   if (record) std::fclose(record);
+  // Closing the window early is the player's choice: screenshots it cut off are named, not failed.
+  session.reportMissedScreenshots();
   return driver.failed() ? 1 : 0;
 }
 

@@ -232,6 +232,10 @@ TEST_F(Program, ScreenshotsAreWritten) {
   Result bad = run({"--headless", "--until", "1", "--screenshot-at", "0:/nonexistent/dir/x.png"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_THAT(bad.err, HasSubstr("/nonexistent/dir/x.png"));
+  const fs::path late = dir_ / "late.png";
+  Result missed = run({"--headless", "--until", "1", "--screenshot-at", "2:" + late.string()});
+  EXPECT_EQ(missed.status, 1);
+  EXPECT_THAT(missed.err, HasSubstr("no screenshot " + late.string() + ": the run ended at 1, before 2"));
 }
 
 TEST_F(Program, BadInputExitsWithStatusTwoAndSimulatesNothing) {

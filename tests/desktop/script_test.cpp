@@ -86,6 +86,8 @@ TEST(Script, BadLinesNameFileLineAndFault) {
       {"1 spawn enemy HP", "t.script:1: spawn takes 'addon KIND'"},
       {"1 spawn addon LASER", "t.script:1: unknown addon kind 'LASER'"},
       {"1 quit now", "t.script:1: quit takes 0 arguments"},
+      {"1 dump\n2 du\x01mp", "t.script:2: the line holds a control character (byte 0x01)"},
+      {"1 screenshot a\x7f.png", "t.script:1: the line holds a control character (byte 0x7f)"},
   };
   for (const Case& c : cases) {
     std::vector<Command> out;
