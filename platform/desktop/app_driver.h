@@ -96,7 +96,8 @@ class Driver {
     eng::Vec2 last, start;
   };
   std::map<int, TouchTrack> touches_;
-  // Touches that end at the start of the next frame (a tap is began, then ended one frame later).
+  // A tap begins, and ends one frame later: ids of last frame's taps (ended at the start of this frame's
+  // step) and of this frame's (ended at the next).
   std::vector<int> endingIds_;
   std::vector<int> endNextFrame_;
 };
