@@ -121,6 +121,29 @@ TEST_P(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
   EXPECT_EQ(renderer->stats().copies, GetParam() ? 0u : 2u);
 }
 
+TEST_P(SdlRendererTest, ExtremeTransformsAreClippedOrDropped) {
+  white = solid(4, 4, {255, 255, 255, 255});
+  const float big = 1e9f, inf = INFINITY;
+  const eng::AffineTransform huge{big, 0, 0, big, -big * 0.5f, -big * 0.5f};
+  const eng::AffineTransform turnedHuge{big * 0.6f, -big * 0.8f, big * 0.8f, big * 0.6f, 0, 0};
+  renderer->beginFrame({0, 0, 0, 255});
+  renderer->drawTexture(*white, huge, {1, 1}, {255, 0, 0, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*white, turnedHuge, {1, 1}, {255, 0, 0, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*white, {inf, 0, 0, 1, 0, 0}, {10, 10}, {0, 255, 0, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*white, {NAN, 0, 0, 1, 0, 0}, {10, 10}, {0, 255, 0, 255}, eng::BlendMode::Alpha);
+  const eng::Color4B c{0, 0, 255, 255};
+  const eng::Vertex wild[3] = {{{-big, -big}, {0, 0}, c}, {{big, -big}, {1, 0}, c}, {{0, big}, {0.5f, 1}, c}};
+  renderer->drawTriangles(white.get(), wild, 3, eng::BlendMode::Additive);
+  renderer->endFrame();
+  SDL_RenderFlush(sdl);
+  // Nothing broke and nothing green got through. Drawn into pixels the giant quad covers the whole target
+  // (SDL's own software rasteriser gives up on coordinates this size and draws nothing).
+  EXPECT_EQ(at(kW / 2, kH / 2).g, 0);
+  if (GetParam()) {
+    EXPECT_EQ(at(kW / 2, kH / 2).r, 255);
+  }
+}
+
 TEST_P(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
   white = solid(4, 4, {255, 255, 255, 255});
   auto other = solid(4, 4, {255, 255, 255, 255});

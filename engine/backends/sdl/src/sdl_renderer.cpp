@@ -163,9 +163,12 @@ bool SdlRenderer::copy(SDL_Texture* t, const eng::AffineTransform& m, float w, f
   // A turned and scaled rectangle is what SDL's own copy draws; its colour is a constant rather than a value
   // interpolated per pixel, which a GPU renderer shades a little cheaper. Skewed or mirrored quads need
   // geometry.
-  const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
   const float det = m.a * m.d - m.b * m.c, dot = m.a * m.c + m.b * m.d;
   if (!(sx > 0.f && sy > 0.f) || !(det > 0.f) || std::abs(dot) > 1e-4f * sx * sy) return false;
+  // SDL's software copy turns a quad by making a turned image of its size: never for a giant quad.
+  const float limit = 4.f * static_cast<float>(std::max(targetW_, targetH_));
+  if (!(w * sx * box_.scale < limit && h * sy * box_.scale < limit)) return false;
   flush();  // what was queued before draws first
   setBlend(t, blend);
   Uint8 r, g, b, a;

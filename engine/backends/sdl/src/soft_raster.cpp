@@ -53,6 +53,21 @@ Plane planeThrough(const Point& a, const Point& b, const Point& c, float va, flo
   return p;
 }
 
+// The first whole pixel index at or after the pixel centre position f, kept inside [lo, hi]. Float
+// coordinates can be far beyond what an int holds; they are compared before any conversion.
+inline int firstCentre(float f, int lo, int hi) {
+  const float c = std::ceil(f - 0.5f);
+  if (!(c > static_cast<float>(lo))) return lo;  // NaN lands here too
+  if (!(c < static_cast<float>(hi))) return hi;
+  return static_cast<int>(c);
+}
+
+// A texel index for a coordinate that may stray a little outside the image, or be NaN.
+inline int texel(float f, int size) {
+  if (!(f > 0.f)) return 0;
+  return f < static_cast<float>(size - 1) ? static_cast<int>(f) : size - 1;
+}
+
 // x where the edge from p (upper) to q (lower) crosses the row centre y.
 inline float edgeX(const Point& p, const Point& q, float y) {
   return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
@@ -85,16 +100,16 @@ void spans(Canvas& cv, const Image* img, const Point& a, const Point& b, const P
   const bool neutral = kUniform && cr == 255 && cg == 255 && cb == 255 && ca == 255;
 
   // Rows whose centre y + 0.5 lies in [top.y, bot.y).
-  const int y0 = std::max(cv.clipY0, static_cast<int>(std::ceil(top.y - 0.5f)));
-  const int y1 = std::min(cv.clipY1, static_cast<int>(std::ceil(bot.y - 0.5f)));
+  const int y0 = firstCentre(top.y, cv.clipY0, cv.clipY1);
+  const int y1 = firstCentre(bot.y, cv.clipY0, cv.clipY1);
   for (int y = y0; y < y1; ++y) {
     const float yc = y + 0.5f;
     const float xl0 = edgeX(top, bot, yc);
     const float xl1 = yc < mid.y ? edgeX(top, mid, yc) : edgeX(mid, bot, yc);
     const float xs = std::min(xl0, xl1), xe = std::max(xl0, xl1);
     // Columns whose centre x + 0.5 lies in [xs, xe).
-    const int x0 = std::max(cv.clipX0, static_cast<int>(std::ceil(xs - 0.5f)));
-    const int x1 = std::min(cv.clipX1, static_cast<int>(std::ceil(xe - 0.5f)));
+    const int x0 = firstCentre(xs, cv.clipX0, cv.clipX1);
+    const int x1 = firstCentre(xe, cv.clipX0, cv.clipX1);
     if (x0 >= x1) continue;
     uint32_t* row = cv.pixels + static_cast<ptrdiff_t>(y) * cv.pitch;
     const float xc = x0 + 0.5f;
@@ -106,8 +121,7 @@ void spans(Canvas& cv, const Image* img, const Point& a, const Point& b, const P
     for (int x = x0; x < x1; ++x) {
       uint32_t sr = 255, sg = 255, sb = 255, sa = 255;
       if constexpr (kTextured) {
-        const int iu = std::clamp(static_cast<int>(u), 0, img->width - 1);
-        const int iv = std::clamp(static_cast<int>(vv), 0, img->height - 1);
+        const int iu = texel(u, img->width), iv = texel(vv, img->height);
         const uint32_t t = img->pixels[static_cast<ptrdiff_t>(iv) * img->pitch + iu];
         sa = t >> 24, sr = (t >> 16) & 0xFF, sg = (t >> 8) & 0xFF, sb = t & 0xFF;
         u += pu.dx;
