@@ -40,6 +40,9 @@ TEST(SdlTextureCache, BadFilesGiveOnePlaceholderAndOneWarningNamingThem) {
     EXPECT_EQ(cache.addImage(name), t) << name;
     ASSERT_EQ(log.warnings.size(), 1u) << name;
     EXPECT_NE(log.warnings[0].find(name), std::string::npos) << log.warnings[0];
+    if (std::string(name) == "giant.png") {
+      EXPECT_NE(log.warnings[0].find("100000x100000"), std::string::npos) << log.warnings[0];
+    }
   }
 }
 

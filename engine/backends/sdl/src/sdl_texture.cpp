@@ -15,6 +15,28 @@ namespace {
 constexpr int kPlaceholderSize = 32;
 constexpr int kPlaceholderCell = 8;
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr Uint32 kMaxImageSide = 8192;
+
+// Why a file cannot be an image we accept, judged before decoding: a PNG declares its size in its first
+// bytes, and a damaged or hostile one must not make the decoder allocate gigabytes. Empty when fine.
+std::string refuseBeforeDecoding(const std::string& path) {
+  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+  if (!f) return SDL_GetError();
+  Uint8 head[24] = {};
+  const size_t got = SDL_RWread(f, head, 1, sizeof head);
+  SDL_RWclose(f);
+  static constexpr Uint8 kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (got < sizeof head || !std::equal(kPng, kPng + 8, head)) return {};  // not a PNG: the decoder judges
+  auto be32 = [&](int at) {
+    return Uint32(head[at]) << 24 | Uint32(head[at + 1]) << 16 | Uint32(head[at + 2]) << 8 | head[at + 3];
+  };
+  const Uint32 w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    return "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+           std::to_string(kMaxImageSide) + " a side";
+  }
+  return {};
+}
 }  // namespace
 
 std::string resolveAsset(const std::string& dir, const std::string& name) {
@@ -126,13 +148,15 @@ SdlTextureCache::~SdlTextureCache() = default;
 eng::Texture* SdlTextureCache::addImage(const std::string& file) {
   if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
   const std::string path = resolveAsset(assetsDir_, file);
-  SDL_Surface* loaded = path.empty() ? nullptr : IMG_Load(path.c_str());
+  std::string refused = path.empty() ? "name refused" : refuseBeforeDecoding(path);
+  SDL_Surface* loaded = refused.empty() ? IMG_Load(path.c_str()) : nullptr;
+  if (refused.empty() && !loaded) refused = SDL_GetError();
   SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, kFormat, 0) : nullptr;
   SDL_FreeSurface(loaded);
   bool placeholder = false;
   if (!surface) {
     eng::log(eng::LogLevel::Warning, "texture",
-             "cannot load image \"" + file + "\" (" + (path.empty() ? "name refused" : SDL_GetError()) +
+             "cannot load image \"" + file + "\" (" + (refused.empty() ? SDL_GetError() : refused) +
                  "); drawing a placeholder");
     surface = makePlaceholderSurface();
     placeholder = true;
