@@ -268,6 +268,19 @@ TEST_F(WindowBackend, FocusIsBackgroundAndForegroundAndMTogglesMute) {
   EXPECT_EQ(all.back().kind, sdlb::InputEvent::Quit);
 }
 
+TEST_F(WindowBackend, OpensPortraitAtMostNineTenthsOfTheDisplayHigh) {
+  backend.reset();
+  std::string error;
+  auto tall = sdlb::Backend::create({{640, 1136}, true, "Zentrova", dir.path()}, &error);
+  ASSERT_NE(tall, nullptr) << error;
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  const eng::Size size = tall->windowSize();
+  EXPECT_LE(size.height, std::min(1136.f, 0.9f * usable.h + 1));
+  EXPECT_NEAR(size.width / size.height, 640.f / 1136.f, 0.01f);
+  EXPECT_GE(tall->displayRefreshHz(), 1);
+}
+
 TEST_F(WindowBackend, ScreenshotShowsTheSamePictureAsHeadless) {
   eng::Director director(kLogical, backend->services());
   Scene sc;
