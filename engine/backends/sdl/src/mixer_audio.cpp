@@ -36,14 +36,14 @@ MixerAudio::MixerAudio(std::string assetsDir, bool openDevice) : assetsDir_(std:
     return;
   }
   Mix_Init(MIX_INIT_MP3);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // No format changes allowed: SDL converts for the device, and the chunks are always 16-bit stereo.
+  if (Mix_OpenAudioDevice(rate_, format_, channels_, 1024, nullptr, 0) != 0) {
     eng::log(eng::LogLevel::Warning, "audio",
              std::string("no audio device: ") + Mix_GetError() + "; playing silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   device_ = true;
-  Mix_QuerySpec(&rate_, &format_, &channels_);
   Mix_AllocateChannels(kChannels);
 }
 
