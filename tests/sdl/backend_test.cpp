@@ -111,7 +111,8 @@ class WindowBackend : public ::testing::Test {
     sdlt::writePng(dir.file("red.png"), 8, 8, {255, 0, 0, 255});
     std::string error;
     backend = sdlb::Backend::create({kLogical, true, "Zentrova test", dir.path()}, &error);
-    if (!backend && error.rfind("cannot start video", 0) == 0) GTEST_SKIP() << error;
+    const bool noDisplay = error.rfind("cannot start video", 0) == 0 || error.rfind("no display", 0) == 0;
+    if (!backend && noDisplay) GTEST_SKIP() << error;
     ASSERT_NE(backend, nullptr) << error;
     window = SDL_GetWindowFromID(SDL_GetWindowID(SDL_GL_GetCurrentWindow()));
     for (Uint32 id = 1; !window && id < 64; ++id) {
