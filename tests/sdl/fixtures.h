@@ -63,6 +63,9 @@ class LogCatcher {
 inline Uint32 pixelAt(SDL_Surface* s, int x, int y) {
   return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
 }
+inline void setPixel(SDL_Surface* s, int x, int y, Uint32 argb) {
+  static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = argb;
+}
 inline SDL_Color colourAt(SDL_Surface* s, int x, int y) {
   SDL_Color c;
   SDL_GetRGBA(pixelAt(s, x, y), s->format, &c.r, &c.g, &c.b, &c.a);

@@ -198,6 +198,47 @@ TEST_P(SdlRendererTest, TexturesSurviveTheirRendererAndMoveToANewOne) {
   EXPECT_EQ(at(5, 5).g, 255);
 }
 
+TEST_P(SdlRendererTest, MagnifiedTexturesAreSmoothAndUnscaledOnesExact) {
+  // Texels black, white, black, white drawn 1:1 come out as they are; a black and a white texel
+  // stretched over the whole width must ramp, not step.
+  auto stripes = [](int w) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int x = 0; x < w; ++x) sdlt::setPixel(s, x, 0, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+    return eng::makeRef<sdlb::SdlTexture>(s, "stripes", false);
+  };
+  white = stripes(4);
+  auto ramp = stripes(2);
+  // One white texel amid transparent ones, 16 times magnified: it fades out past its own edge.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0);
+  sdlt::setPixel(s, 1, 1, 0xFFFFFFFFu);
+  auto dot = eng::makeRef<sdlb::SdlTexture>(s, "dot", false);
+  renderer->beginFrame({0, 0, 0, 255});
+  renderer->drawTexture(*dot, {16, 0, 0, 16, 8, 48}, {3, 3}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*white, translate(10, 10), {4, 1}, {255, 255, 255, 255}, eng::BlendMode::None);
+  renderer->drawTexture(*ramp, {kW / 2.f, 0, 0, 8, 0, 40}, {2, 1}, {255, 255, 255, 255},
+                        eng::BlendMode::None);
+  renderer->endFrame();
+  SDL_RenderFlush(sdl);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(at(10 + x, 10).r, x % 2 ? 255 : 0) << "1:1 texel " << x;
+  int levels = 0, previous = -1;
+  bool rising = true;
+  for (int x = 0; x < kW; ++x) {
+    const int r = at(static_cast<float>(x), 44).r;
+    rising = rising && r >= previous;
+    levels += r != previous;
+    previous = r;
+  }
+  EXPECT_TRUE(rising);
+  EXPECT_GT(levels, 16) << "a magnified texture shows steps";
+  EXPECT_EQ(at(0, 44).r, 0);
+  EXPECT_EQ(at(kW - 1, 44).r, 255);
+  // The texel spans x 24..40 of the picture; 4 pixels outside it there is still some light.
+  const int fringe = at(21, 72).r;
+  EXPECT_GT(fringe, 0);
+  EXPECT_LT(fringe, at(32, 72).r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SdlRendererTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Direct" : "SdlGeometry"; });
 

@@ -137,9 +137,16 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   // into pixels pays per pixel, so it takes the tight outline; SDL's renderers pay per triangle as well
   // (measured: the octagon is slower through OpenGL), so they take the box.
   static constexpr SDL_FPoint kWhole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  // A magnified texture is drawn filtered, which spreads its visible texels half a texel outward: the
+  // box keeps a texel of margin, the tight outline none.
   const bool trimmed = blend != eng::BlendMode::None;
-  const SDL_FPoint* outline = !trimmed ? kWhole : direct_ ? tex.outline() : tex.box();
-  const int n = !trimmed ? 4 : direct_ ? tex.outlinePoints() : tex.boxPoints();
+  auto longer = [](SDL_FPoint a, SDL_FPoint b, int texels) {
+    return std::hypot(b.x - a.x, b.y - a.y) > static_cast<float>(texels);
+  };
+  const bool tight =
+      direct_ && !(longer(p[0], p[1], tex.getPixelsWide()) && longer(p[0], p[2], tex.getPixelsHigh()));
+  const SDL_FPoint* outline = !trimmed ? kWhole : tight ? tex.outline() : tex.box();
+  const int n = !trimmed ? 4 : tight ? tex.outlinePoints() : tex.boxPoints();
   if (n < 3) return;  // nothing visible
   SDL_Vertex v[8];
   for (int i = 0; i < n; ++i) {

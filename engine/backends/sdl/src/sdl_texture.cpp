@@ -121,7 +121,11 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_pt
   texture_ = surface_ ? SDL_CreateTextureFromSurface(renderer, surface_) : nullptr;
   owner_ = renderer;
   ownerAlive_ = alive;
-  if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  if (texture_) {
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    // Sprites are scaled all the time; nearest sampling would show every texel as a block.
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+  }
   return texture_;
 }
 

@@ -68,12 +68,35 @@ inline int texel(float f, int size) {
   return f < static_cast<float>(size - 1) ? static_cast<int>(f) : size - 1;
 }
 
+// Two pixels mixed by w / 256, two channels at a time: each 16-bit lane holds at most 255 * 256.
+inline uint32_t mix(uint32_t p, uint32_t q, uint32_t w) {
+  const uint32_t rb = (((p & 0x00FF00FFu) * (256 - w) + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  const uint32_t ag =
+      ((((p >> 8) & 0x00FF00FFu) * (256 - w) + ((q >> 8) & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  return rb | ag << 8;
+}
+
+// The image between the four texel centres around (u, v), clamped at its edges as a GPU samples.
+inline uint32_t bilinear(const Image& img, float u, float v) {
+  const float maxU = static_cast<float>(img.width - 1), maxV = static_cast<float>(img.height - 1);
+  float su = u - 0.5f, sv = v - 0.5f;
+  su = su > 0.f ? (su < maxU ? su : maxU) : 0.f;  // NaN goes to 0
+  sv = sv > 0.f ? (sv < maxV ? sv : maxV) : 0.f;
+  const int x0 = static_cast<int>(su), y0 = static_cast<int>(sv);
+  const uint32_t wx = static_cast<uint32_t>((su - static_cast<float>(x0)) * 256.f);
+  const uint32_t wy = static_cast<uint32_t>((sv - static_cast<float>(y0)) * 256.f);
+  const int x1 = x0 + (x0 < img.width - 1), y1 = y0 + (y0 < img.height - 1);
+  const uint32_t* r0 = img.pixels + static_cast<ptrdiff_t>(y0) * img.pitch;
+  const uint32_t* r1 = img.pixels + static_cast<ptrdiff_t>(y1) * img.pitch;
+  return mix(mix(r0[x0], r0[x1], wx), mix(r1[x0], r1[x1], wx), wy);
+}
+
 // x where the edge from p (upper) to q (lower) crosses the row centre y.
 inline float edgeX(const Point& p, const Point& q, float y) {
   return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
 }
 
-template <bool kTextured, bool kUniform, eng::BlendMode kMode>
+template <bool kTextured, bool kLinear, bool kUniform, eng::BlendMode kMode>
 void spans(Canvas& cv, const Image* img, const Point& a, const Point& b, const Point& c) {
   // Sort by y: top, middle, bottom.
   const Point* v[3] = {&a, &b, &c};
@@ -121,8 +144,13 @@ void spans(Canvas& cv, const Image* img, const Point& a, const Point& b, const P
     for (int x = x0; x < x1; ++x) {
       uint32_t sr = 255, sg = 255, sb = 255, sa = 255;
       if constexpr (kTextured) {
-        const int iu = texel(u, img->width), iv = texel(vv, img->height);
-        const uint32_t t = img->pixels[static_cast<ptrdiff_t>(iv) * img->pitch + iu];
+        uint32_t t;
+        if constexpr (kLinear) {
+          t = bilinear(*img, u, vv);
+        } else {
+          const int iu = texel(u, img->width), iv = texel(vv, img->height);
+          t = img->pixels[static_cast<ptrdiff_t>(iv) * img->pitch + iu];
+        }
         sa = t >> 24, sr = (t >> 16) & 0xFF, sg = (t >> 8) & 0xFF, sb = t & 0xFF;
         u += pu.dx;
         vv += pv.dx;
@@ -140,12 +168,33 @@ void spans(Canvas& cv, const Image* img, const Point& a, const Point& b, const P
   }
 }
 
+// True when every pixel of the triangle covers less than a texel in each direction of the image: then
+// the nearest texel shows as a block, and mixing the four around is worth its cost. At 1:1 or smaller
+// the nearest texel is exact or as good.
+bool magnifies(const Image& img, const Point& a, const Point& b, const Point& c) {
+  const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (!(std::abs(area) > 1e-6f)) return false;
+  const float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
+  // Texels per pixel along the canvas axes: the gradients of u and v.
+  const float ux = ((b.u - a.u) * (c.y - a.y) - (c.u - a.u) * (b.y - a.y)) * w / area;
+  const float uy = ((c.u - a.u) * (b.x - a.x) - (b.u - a.u) * (c.x - a.x)) * w / area;
+  const float vx = ((b.v - a.v) * (c.y - a.y) - (c.v - a.v) * (b.y - a.y)) * h / area;
+  const float vy = ((c.v - a.v) * (b.x - a.x) - (b.v - a.v) * (c.x - a.x)) * h / area;
+  constexpr float kBelowOne = 0.999f * 0.999f;
+  return ux * ux + uy * uy < kBelowOne && vx * vx + vy * vy < kBelowOne;
+}
+
 template <eng::BlendMode kMode>
 void draw(Canvas& cv, const Image* img, bool uniform, const Point& a, const Point& b, const Point& c) {
-  if (img) {
-    uniform ? spans<true, true, kMode>(cv, img, a, b, c) : spans<true, false, kMode>(cv, img, a, b, c);
+  if (!img) {
+    uniform ? spans<false, false, true, kMode>(cv, img, a, b, c)
+            : spans<false, false, false, kMode>(cv, img, a, b, c);
+  } else if (magnifies(*img, a, b, c)) {
+    uniform ? spans<true, true, true, kMode>(cv, img, a, b, c)
+            : spans<true, true, false, kMode>(cv, img, a, b, c);
   } else {
-    uniform ? spans<false, true, kMode>(cv, img, a, b, c) : spans<false, false, kMode>(cv, img, a, b, c);
+    uniform ? spans<true, false, true, kMode>(cv, img, a, b, c)
+            : spans<true, false, false, kMode>(cv, img, a, b, c);
   }
 }
 

@@ -36,7 +36,7 @@ void fill(Canvas& canvas, uint32_t argbColour);
 
 // One triangle, blended as SDL blends (straight alpha, additive, premultiplied, none). Pixels whose
 // centres lie inside are drawn; an edge shared by two triangles belongs to exactly one of them.
-// A null image draws flat colour.
+// A null image draws flat colour; a magnified image is sampled bilinearly, any other by nearest texel.
 void triangle(Canvas& canvas, const Image* image, const Point& a, const Point& b, const Point& c,
               eng::BlendMode blend);
 
