@@ -29,7 +29,8 @@ class MenuGame;
 namespace desk {
 
 // One display frame of the clock: the director's fixed step.
-inline constexpr double kFrameSeconds = 1.0 / 60.0;
+inline constexpr double kFramesPerSecond = 60.0;
+inline constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
 
 struct DriverConfig {
   eng::Size size{640, 1136};
@@ -55,8 +56,9 @@ class Driver {
   // One display frame: the end of last frame's taps, then one director step (none in the background).
   void frame();
 
-  // The clock: start time of the next frame, and frames so far.
-  double time() const { return static_cast<double>(frame_) * kFrameSeconds; }
+  // The clock: start time of the next frame, and frames so far. Dividing rounds once, so a frame that
+  // starts at a decimal time (111 / 60 = 1.85) reads exactly as that decimal does in a script.
+  double time() const { return static_cast<double>(frame_) / kFramesPerSecond; }
   int64_t frameCount() const { return frame_; }
   bool quitRequested() const { return quit_; }
   // A screenshot could not be written; the run ends with status 1.

@@ -120,6 +120,17 @@ TEST_F(Program, PeriodicDumpsLandOnTheirFrames) {
   }
 }
 
+// Times written as decimals that are exact frame starts (111 / 60 = 1.85) land on that frame, for script
+// lines and the end of the run alike; 111 * (1 / 60.0) falls a hair short of 1.85.
+TEST_F(Program, DecimalFrameTimesLandOnTheirFrame) {
+  const std::string script = file("frames.script", "1.85 dump\n3.7 dump\n6.65 dump\n6.66 dump\n");
+  Result r = run({"--headless", "--until", "6.65", "--script", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> frames;
+  for (const std::string& l : r.lines()) frames.push_back(valueOf(l, "frame"));
+  EXPECT_EQ(frames, (std::vector<std::string>{"111", "222", "399"}));
+}
+
 TEST_F(Program, TapOnTheMenuStartsAGameWithItsStartValues) {
   const std::string script = file("start.script",
                                   "1.0 tap 320 700\n"
