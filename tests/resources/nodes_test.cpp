@@ -117,6 +117,21 @@ TEST(Label, DrawsTheRenderedTextWithItsColourAndOpacity) {
   expectNear(calls[0].world.apply({180, 60}), {320, 600});
 }
 
+TEST(Label, RendersItsTextOnceUntilTheTextChanges) {
+  fakes::Engine e;
+  auto l = eng::Label::createWithSystemFont("Points", "HoboStd.ttf", 120);
+  e.scene->addChild(l.get());
+  for (int i = 0; i < 3; ++i) e.frame();
+  EXPECT_EQ(e.fonts.rendered.size(), 1u);
+  l->setString("12");
+  const auto& calls = e.frame();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].texture->getPath(), "12");
+  l->setSystemFontSize(40);
+  e.frame();
+  EXPECT_EQ(e.fonts.rendered.size(), 3u);
+}
+
 float triangleArea(const eng::Vertex* v) {
   Vec2 a = v[1].position - v[0].position, b = v[2].position - v[0].position;
   return std::fabs(a.x * b.y - a.y * b.x) * 0.5f;

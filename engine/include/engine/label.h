@@ -4,6 +4,7 @@
 
 #include "engine/node.h"
 #include "engine/renderer.h"
+#include "engine/texture.h"
 
 namespace eng {
 
@@ -23,6 +24,9 @@ class Label : public Node {
   void remeasure();
   std::string text_, font_;
   float size_ = 12.f;
+  // What the font cache rendered for the current text: looked up once, not on every frame.
+  RefPtr<Texture> rendered_;
+  class FontCache* renderedBy_ = nullptr;
 };
 
 // Measures and rasterises text; the backend provides it.

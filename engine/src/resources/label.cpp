@@ -43,6 +43,7 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::remeasure() {
+  rendered_.reset();
   FontCache* fonts = fontCache();
   setContentSize(fonts && !text_.empty() ? fonts->measure(text_, font_, size_) : Size{});
 }
@@ -52,9 +53,12 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, float opacity
   Color4B tint = draw_util::tint(getColor(), opacity);
   if (tint.a == 0) return;
   FontCache* fonts = fontCache();
-  Texture* texture = fonts ? fonts->render(text_, font_, size_) : nullptr;
-  if (!texture) return;
-  renderer.drawTexture(*texture, world, getContentSize(), tint, BlendMode::Alpha);
+  if (!fonts) return;
+  if (!rendered_ || renderedBy_ != fonts) {
+    rendered_ = RefPtr<Texture>(fonts->render(text_, font_, size_));
+    renderedBy_ = fonts;
+  }
+  if (rendered_) renderer.drawTexture(*rendered_, world, getContentSize(), tint, BlendMode::Alpha);
 }
 
 }  // namespace eng
