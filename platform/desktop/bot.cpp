@@ -17,6 +17,7 @@
 #include "player/pocisk.h"
 #include "player/weapon_chart.h"
 #include "sdlbackend/backend.h"
+#include "top_bar.h"
 
 namespace desk {
 namespace {
@@ -50,12 +51,7 @@ eng::Vec2 worldPosition(const eng::Node* n) {
 }
 
 bool inTopBarOrButtons(const zen::GameScene& g, eng::Vec2 p) {
-  if (g.upperInfoBar) {
-    eng::Rect r = g.upperInfoBar->getBoundingBox();
-    if (g.upperInfoNode) r.origin += g.upperInfoNode->getPosition();
-    if (r.containsPoint(p)) return true;
-  }
-  return p.y <= g.visibleSize.height - g.playAreaSize.height;
+  return onTopBar(g, p) || p.y <= g.visibleSize.height - g.playAreaSize.height;
 }
 
 }  // namespace

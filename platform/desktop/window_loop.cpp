@@ -11,6 +11,7 @@
 #include "game/game_scene.h"
 #include "input_map.h"
 #include "sdlbackend/backend.h"
+#include "top_bar.h"
 
 namespace desk {
 namespace {
@@ -22,9 +23,8 @@ constexpr int kMaxStepsPerPicture = 4;
 std::optional<Point> pauseTapPoint(Driver& d) {
   zen::GameScene* g = d.gameScene();
   if (!g || !g->upperInfoBar) return std::nullopt;
-  eng::Rect r = g->upperInfoBar->getBoundingBox();
-  if (g->upperInfoNode) r.origin += g->upperInfoNode->getPosition();
-  return Point{r.getMidX(), r.getMidY()};
+  const eng::Vec2 p = topBarTapPoint(*g);
+  return Point{p.x, p.y};
 }
 
 }  // namespace
