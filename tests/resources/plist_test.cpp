@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "engine/file_utils.h"
 #include "fakes.h"
 #include "resources/plist_reader.h"
@@ -185,6 +187,15 @@ TEST_F(PlistFile, MissingAndRefusedNamesWarnOnce) {
     ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_THAT(log.warnings[0], HasSubstr(name));
   }
+}
+
+TEST_F(PlistFile, PipeIsRefusedWithoutWaitingForAWriter) {
+  ASSERT_EQ(::mkfifo(dir.file("effect.plist").c_str(), 0600), 0);
+  fakes::LogCapture log;
+  EXPECT_TRUE(eng::FileUtils::getValueMapFromFile("effect.plist").empty());
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_THAT(log.warnings[0], HasSubstr("not a regular file"));
+  EXPECT_FALSE(eng::FileUtils::readFile("effect.plist", 100).has_value());
 }
 
 TEST(FileUtils, FullPathRefusesAbsoluteNamesAndParentSteps) {

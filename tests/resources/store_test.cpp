@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "fakes.h"
 #include "resources/store_format.h"
 
@@ -163,6 +165,20 @@ TEST(KeyValueStore, UnreadablePathIsNeitherSetAsideNorReplaced) {
   EXPECT_THAT(log.warnings[0], HasSubstr(path));
   EXPECT_EQ(slurp(path + "/inside"), "keep");
   EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+}
+
+TEST(KeyValueStore, PipeInPlaceOfTheFileIsNotWaitedOnNorReplaced) {
+  fakes::TempDir dir;
+  const std::string path = dir.file("store");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  fakes::LogCapture log;
+  eng::KeyValueStore store(path);  // must not block until someone writes into the pipe
+  store.setIntegerForKey("highscore", 9);
+  EXPECT_EQ(store.getIntegerForKey("highscore"), 9);
+  EXPECT_FALSE(store.isPersistent());
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_THAT(log.warnings[0], HasSubstr(path));
+  EXPECT_TRUE(fs::is_fifo(path));
 }
 
 TEST(KeyValueStore, DefaultPathFollowsTheDataFolderConvention) {

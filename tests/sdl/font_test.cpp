@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "fixtures.h"
@@ -55,7 +57,8 @@ TEST_F(SdlFontCacheTest, RenderedTextCacheStaysBounded) {
 
 TEST_F(SdlFontCacheTest, FontThatFailsToOpenFallsBackAndWarnsOnce) {
   sdlt::writeBytes(dir.file("Broken.ttf"), "not a font at all");
-  for (const char* name : {"Broken.ttf", "Missing.ttf", "../Good.ttf"}) {
+  ASSERT_EQ(::mkfifo(dir.file("Pipe.ttf").c_str(), 0600), 0);  // must not wait for a writer
+  for (const char* name : {"Broken.ttf", "Pipe.ttf", "Missing.ttf", "../Good.ttf"}) {
     LogCatcher log;
     sdlb::SdlFontCache fonts(dir.path());
     const eng::Size expected = fonts.measure("Level 3", "Good.ttf", 30);

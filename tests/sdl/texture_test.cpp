@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "fixtures.h"
 #include "sdl_texture.h"
 
@@ -28,8 +32,18 @@ TEST(SdlTextureCache, BadFilesGiveOnePlaceholderAndOneWarningNamingThem) {
   sdlt::truncateFile(dir.file("cut.png"), 0.5);
   sdlt::writeBytes(dir.file("text.png"), "this is not an image");
   sdlt::writeBytes(dir.file("empty.png"), "");
-  for (const char* name :
-       {"cut.png", "text.png", "empty.png", "absent.png", "../escape.png", "/etc/passwd"}) {
+  // A real PNG whose header claims 100000 x 100000 pixels.
+  sdlt::writePng(dir.file("giant.png"), 4, 4, {255, 255, 255, 255});
+  {
+    std::fstream f(dir.file("giant.png"), std::ios::in | std::ios::out | std::ios::binary);
+    const char side[4] = {0x00, 0x01, static_cast<char>(0x86), static_cast<char>(0xA0)};
+    f.seekp(16);
+    f.write(side, 4);
+    f.write(side, 4);
+  }
+  ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0600), 0);  // must not wait for a writer
+  for (const char* name : {"cut.png", "text.png", "empty.png", "giant.png", "pipe.png", "absent.png",
+                           "../escape.png", "/etc/passwd"}) {
     LogCatcher log;
     sdlb::SdlTextureCache cache(dir.path());
     eng::Texture* t = cache.addImage(name);

@@ -43,7 +43,8 @@ enum class ReadError { None, BadName, Missing, NotAFile, TooLarge, Unreadable };
 ReadError readWhole(const std::string& name, size_t maxBytes, std::string& out) {
   std::string path = resolve(name);
   if (path.empty()) return ReadError::BadName;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: opening a pipe would otherwise wait for a writer that never comes.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? ReadError::Missing : ReadError::Unreadable;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

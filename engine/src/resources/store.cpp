@@ -119,10 +119,17 @@ bool writeAll(int fd, const std::string& text) {
 enum class Load { Ok, Absent, Damaged, Unreadable };
 
 Load readStore(const std::string& path, std::map<std::string, int>& values, std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: opening a pipe would otherwise wait for a writer that never comes.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Load::Absent;
     why = errnoText();
+    return Load::Unreadable;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+    ::close(fd);
     return Load::Unreadable;
   }
   std::string text;

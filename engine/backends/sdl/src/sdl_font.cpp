@@ -1,5 +1,7 @@
 #include "sdl_font.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,9 +49,14 @@ TTF_Font* SdlFontCache::font(const std::string& fontFile, int px) {
   TTF_Font* f = nullptr;
   if (ttfReady_) {
     const std::string path = resolveAsset(assetsDir_, fontFile);
-    if (!path.empty()) f = TTF_OpenFont(path.c_str(), px);
+    // Opening a pipe or a device would wait for a writer, or read forever.
+    struct stat st {};
+    const bool special = !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (!path.empty() && !special) f = TTF_OpenFont(path.c_str(), px);
     if (!f) {
-      const std::string why = path.empty() ? std::string("name refused") : TTF_GetError();
+      const std::string why = path.empty() ? std::string("name refused")
+                              : special    ? std::string("not a regular file")
+                                           : TTF_GetError();
       f = TTF_OpenFont(systemFont_.c_str(), px);
       if (warned_.insert(fontFile).second) {
         eng::log(eng::LogLevel::Warning, "font",

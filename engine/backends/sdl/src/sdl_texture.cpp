@@ -1,6 +1,7 @@
 #include "sdl_texture.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -20,6 +21,9 @@ constexpr Uint32 kMaxImageSide = 8192;
 // Why a file cannot be an image we accept, judged before decoding: a PNG declares its size in its first
 // bytes, and a damaged or hostile one must not make the decoder allocate gigabytes. Empty when fine.
 std::string refuseBeforeDecoding(const std::string& path) {
+  // Opening a pipe or a device would wait for a writer, or read forever.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
   SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
   if (!f) return SDL_GetError();
   Uint8 head[24] = {};
