@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "fixtures.h"
@@ -81,6 +83,17 @@ TEST(MixerAudio, ReportsEveryCallWithOrWithoutADeviceAndWarnsOncePerMissingFile)
     EXPECT_EQ(log.warnings.size(), c.openDevice && !c.expectDevice ? 2u : 1u) << c.driver;
   }
   SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
+TEST(MixerAudio, PipeInPlaceOfASoundPlaysSilentWithoutWaitingForAWriter) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);
+  LogCatcher log;
+  sdlb::MixerAudio audio(dir.path(), false);
+  audio.preload("pipe.wav");
+  audio.playEffect("pipe.wav");
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_NE(log.warnings[0].find("pipe.wav"), std::string::npos);
 }
 
 TEST(MixerAudio, MuteIsKeptWithoutADevice) {

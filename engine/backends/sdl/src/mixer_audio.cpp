@@ -1,6 +1,7 @@
 #include "mixer_audio.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -92,9 +93,13 @@ MixerAudio::Sound* MixerAudio::load(const std::string& file) {
   if (auto it = sounds_.find(file); it != sounds_.end()) return it->second.get();
   if (missing_.count(file)) return nullptr;
   const std::string path = resolveAsset(assetsDir_, file);
-  std::ifstream in(path, std::ios::binary);
+  // Only regular files: opening a pipe or a device would wait for a writer, or read forever.
+  struct stat st {};
+  const bool regular = !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::ifstream in;
+  if (regular) in.open(path, std::ios::binary);
   std::vector<Uint8> bytes;
-  if (!path.empty() && in) {
+  if (regular && in) {
     in.seekg(0, std::ios::end);
     const auto n = static_cast<size_t>(std::max<std::streamoff>(0, in.tellg()));
     in.seekg(0);
