@@ -89,12 +89,18 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
   return true;
 }
 
+// The same scene the dump shows, so that a line acts on what the dump at its time reports.
+eng::Scene* Driver::currentScene() const {
+  eng::Scene* pending = director_->getPendingScene();
+  return pending ? pending : director_->getRunningScene();
+}
+
 zen::GameScene* Driver::gameScene() const {
-  return dynamic_cast<zen::GameScene*>(director_->getRunningScene());
+  return dynamic_cast<zen::GameScene*>(currentScene());
 }
 
 zen::MenuGame* Driver::menu() const {
-  return dynamic_cast<zen::MenuGame*>(director_->getRunningScene());
+  return dynamic_cast<zen::MenuGame*>(currentScene());
 }
 
 void Driver::warn(const Command& c, const std::string& what) {

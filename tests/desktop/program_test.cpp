@@ -293,6 +293,19 @@ TEST_F(Program, ScriptFromStandardInputAndLinesWithoutEffect) {
   EXPECT_EQ(valueOf(lines[0], "frame"), "30");
 }
 
+// From the frame the dump first shows the game, script lines act on it too.
+TEST_F(Program, LinesActOnTheGameFromTheFrameTheDumpShowsIt) {
+  Result r = run({"--headless", "--until", "1.5", "--script", "-"},
+                 "1.0 tap 320 700\n1.5 set level 5\n1.5 set score 40\n1.5 dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  auto lines = r.lines();
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_THAT(lines[0], HasSubstr(R"("scene":"game")"));
+  EXPECT_EQ(valueOf(lines[0], "level"), "5");
+  EXPECT_EQ(valueOf(lines[0], "score"), "40");
+}
+
 TEST_F(Program, AWindowGameIsRecordedAndReplaysHeadlessTheSame) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   const std::vector<std::string> common = {"--until", "3", "--dump-every", "1", "--seed", "77"};
