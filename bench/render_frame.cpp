@@ -114,6 +114,12 @@ struct Target {
     rawParticle = SDL_CreateTextureFromSurface(sdl, particle->surface());
     SDL_SetTextureBlendMode(rawSprite, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(rawParticle, SDL_BLENDMODE_ADD);
+    // Sampled as the engine samples: its uploads filter linearly; drawing into pixels it takes the nearest
+    // texel for quads that are not magnified, as all of these are.
+    if (gl) {
+      SDL_SetTextureScaleMode(rawSprite, SDL_ScaleModeLinear);
+      SDL_SetTextureScaleMode(rawParticle, SDL_ScaleModeLinear);
+    }
   }
   ~Target() {
     sprite.reset();
