@@ -75,6 +75,44 @@ std::string recordingPath() {
   return ec ? "" : (state / "zentrova" / "last-game.script").string();
 }
 
+// The store as a window game finds it, kept beside its recording, since a replay must start from the same
+// values. Taken before the game starts (it may write to its store), kept only once the window is open.
+class StoreSnapshot {
+ public:
+  StoreSnapshot(const std::string& storePath, const std::string& recording) {
+    if (recording.empty()) return;
+    kept_ = fs::path(recording).parent_path() / "last-game.store";
+    std::error_code ec;
+    // No store yet is the same as the empty store a replay makes by itself; an old copy would mislead.
+    if (!fs::is_regular_file(storePath, ec)) {
+      fs::remove(kept_, ec);
+      return;
+    }
+    taken_ = kept_;
+    taken_ += ".new";
+    if (!fs::copy_file(storePath, taken_, fs::copy_options::overwrite_existing, ec)) {
+      std::cerr << "zentrova: cannot keep a copy of the store for the replay: " << ec.message() << "\n";
+      fs::remove(kept_, ec);
+      taken_.clear();
+    }
+  }
+  ~StoreSnapshot() {
+    std::error_code ec;
+    if (!taken_.empty()) fs::remove(taken_, ec);
+  }
+  // True when the copy now lies beside the recording.
+  bool keep() {
+    if (taken_.empty()) return false;
+    std::error_code ec;
+    fs::rename(taken_, kept_, ec);
+    taken_.clear();
+    return !ec;
+  }
+
+ private:
+  fs::path taken_, kept_;
+};
+
 int run(int argc, char** argv) {
   desk::Options o;
   std::string error;
@@ -128,14 +166,23 @@ int run(int argc, char** argv) {
     config.window = true;
     config.storePath = o.storePath.value_or(eng::KeyValueStore::defaultPath());
     config.recordEvents = anyDump;
+    const std::string recording = recordingPath();
+    StoreSnapshot snapshot(config.storePath, recording);
     if (driver->start(config, &error)) {
-      const std::string header =
-          "# zentrova recording: seed " + std::to_string(config.seed) + " size " +
-          std::to_string(static_cast<int>(config.size.width)) + "x" +
-          std::to_string(static_cast<int>(config.size.height)) + "\n# replay: zentrova --headless --seed " +
-          std::to_string(config.seed) + " --size " + std::to_string(static_cast<int>(config.size.width)) +
-          "x" + std::to_string(static_cast<int>(config.size.height)) + " --script THIS_FILE\n";
-      return desk::runWindow(*driver, std::move(plan), recordingPath(), header);
+      const std::string size = std::to_string(static_cast<int>(config.size.width)) + "x" +
+                               std::to_string(static_cast<int>(config.size.height));
+      const std::string replay =
+          "zentrova --headless --seed " + std::to_string(config.seed) + " --size " + size;
+      std::string header =
+          "# zentrova recording: seed " + std::to_string(config.seed) + " size " + size + "\n";
+      if (snapshot.keep())
+        header +=
+            "# the store as the game began is last-game.store beside this file; the game writes to its store,"
+            " so replay on a copy:\n# replay: cp last-game.store replay.store && " +
+            replay + " --store replay.store --script THIS_FILE\n";
+      else
+        header += "# replay: " + replay + " --script THIS_FILE\n";
+      return desk::runWindow(*driver, std::move(plan), recording, header);
     }
     std::cerr << "zentrova: the window did not open (" << error
               << "): running the headless bot demo instead\n";

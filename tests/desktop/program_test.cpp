@@ -323,6 +323,31 @@ TEST_F(Program, AWindowGameIsRecordedAndReplaysHeadlessTheSame) {
   EXPECT_EQ(replay.out, window.out);
 }
 
+// A game played on a store with values replays on a copy of that store as the game found it.
+TEST_F(Program, AWindowGameOnAFilledStoreReplaysOnItsCopy) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const std::vector<std::string> common = {"--until", "2", "--dump-every", "1", "--seed", "78"};
+  const std::string store = file("store", "# zentrova store 1\nhighscore=500\nisFirstTime=1\n");
+  std::vector<std::string> windowArgs = common;
+  windowArgs.insert(windowArgs.end(), {"--bot", "--store", store});
+  Result window = run(windowArgs, "", {{"XDG_STATE_HOME", dir_.string()}, {"SDL_AUDIODRIVER", "dummy"}});
+  if (window.err.find("did not open") != std::string::npos) GTEST_SKIP() << window.err;
+  ASSERT_EQ(window.status, 0) << window.err;
+  EXPECT_THAT(window.out, HasSubstr(R"("store":{"highscore":500,"isFirstTime":1,)"));
+  const fs::path recording = dir_ / "zentrova" / "last-game.script";
+  const fs::path copy = dir_ / "zentrova" / "last-game.store";
+  EXPECT_THAT(slurp(recording), HasSubstr("--store"));
+  ASSERT_EQ(slurp(copy), slurp(store));
+  const fs::path replayStore = dir_ / "replay.store";
+  fs::copy_file(copy, replayStore);
+  std::vector<std::string> replayArgs = common;
+  replayArgs.insert(replayArgs.end(),
+                    {"--headless", "--store", replayStore.string(), "--script", recording.string()});
+  Result replay = run(replayArgs);
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, window.out);
+}
+
 TEST_F(Program, HelpAndVersion) {
   Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
