@@ -51,11 +51,11 @@ TTF_Font* SdlFontCache::font(const std::string& fontFile, int px) {
     const std::string path = resolveAsset(assetsDir_, fontFile);
     // Opening a pipe or a device would wait for a writer, or read forever.
     struct stat st {};
-    const bool special = !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-    if (!path.empty() && !special) f = TTF_OpenFont(path.c_str(), px);
+    const bool notAFile = !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (!path.empty() && !notAFile) f = TTF_OpenFont(path.c_str(), px);
     if (!f) {
       const std::string why = path.empty() ? std::string("name refused")
-                              : special    ? std::string("not a regular file")
+                              : notAFile   ? std::string("not a regular file")
                                            : TTF_GetError();
       f = TTF_OpenFont(systemFont_.c_str(), px);
       if (warned_.insert(fontFile).second) {
