@@ -55,6 +55,7 @@ int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const
   auto last = Clock::now();
   std::vector<sdlb::InputEvent> events;
   bool running = true;
+  auto lastPresent = Clock::now();
   while (running) {
     const auto pictureStart = Clock::now();
     events.clear();
@@ -82,7 +83,12 @@ int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const
       driver.frame();
       backlog -= step;
     }
-    driver.backend().present(driver.director());
+    // In the background nothing moves: redraw now and then (the window may be uncovered), not every refresh.
+    const bool still = !driver.director().isAnimating();
+    if (!still || Clock::now() - lastPresent >= std::chrono::milliseconds(250)) {
+      driver.backend().present(driver.director());
+      lastPresent = Clock::now();
+    }
     // Without vsync present returns at once; do not spin faster than the display.
     const auto spent = Clock::now() - pictureStart;
     if (spent < picture * 0.9) std::this_thread::sleep_for(picture - spent);
