@@ -152,12 +152,23 @@ void Canvas::stroke(const Sdf& s, float width, Col c) {
   fill(outline(s, width * 0.5f), c);
 }
 
+// 0 on the outermost pixels of a closed edge, rising smoothly to 1 at width pixels inside it.
+float Canvas::edgeWindow(int x, int y, float width) const {
+  float e = 1e30f;
+  if (!(open_ & kLeft)) e = std::min(e, float(x));
+  if (!(open_ & kRight)) e = std::min(e, float(w_ - 1 - x));
+  if (!(open_ & kTop)) e = std::min(e, float(y));
+  if (!(open_ & kBottom)) e = std::min(e, float(h_ - 1 - y));
+  float t = std::clamp(e / std::max(width, 1.0f), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
 void Canvas::glow(const Sdf& s, float radius, Col c) {
   for (int y = 0; y < h_; ++y)
     for (int x = 0; x < w_; ++x) {
       float d = std::max(s({x + 0.5f, y + 0.5f}), 0.0f);
       if (d > radius * 8) continue;
-      blend(x, y, c, std::exp(-d / radius));
+      blend(x, y, c, std::exp(-d / radius) * edgeWindow(x, y, radius * 2));
     }
 }
 

@@ -64,18 +64,26 @@ struct Mask {
 // A mask grown by pad on every side and blurred (three box passes, close to a Gaussian of radius r).
 Mask blurred(const Mask& m, int pad, float r);
 
+// Canvas edges, as a bit set.
+enum Edge : unsigned { kTop = 1, kBottom = 2, kLeft = 4, kRight = 8, kAllEdges = 15 };
+
 class Canvas {
  public:
   Canvas(int w, int h);
   int width() const { return w_; }
   int height() const { return h_; }
 
+  // Edges the picture runs past, because it is placed flush against the screen there or fills it. Glows
+  // fade to nothing before every other edge, so a sprite never shows the outline of its square.
+  void openEdges(unsigned edges) { open_ = edges; }
+
   void clear(Col c);
   void paint(const Paint& p);
   void fill(const Sdf& s, const Paint& p);
   void fill(const Sdf& s, Col c) { fill(s, solid(c)); }
   void stroke(const Sdf& s, float width, Col c);
-  // Light outside the shape, falling off as exp(-d / radius).
+  // Light outside the shape, falling off as exp(-d / radius), and smoothly to zero over the last
+  // 2 * radius pixels before a closed edge.
   void glow(const Sdf& s, float radius, Col c);
   // A mask placed with its top-left corner at (x, y).
   void mask(const Mask& m, float x, float y, const Paint& p);
@@ -91,7 +99,10 @@ class Canvas {
   std::vector<uint8_t> rgba8() const;
 
  private:
+  float edgeWindow(int x, int y, float width) const;
+
   int w_, h_;
+  unsigned open_ = 0;
   std::vector<float> px_;  // premultiplied RGBA
 };
 

@@ -39,6 +39,7 @@ void light(Canvas& c, V2 p, float r, Col col) {
 }
 
 void space(Canvas& c) {
+  c.openEdges(kAllEdges);  // a backdrop: opaque to every edge
   c.paint(vertical(kDeepTop, kDeepBottom, 0, float(c.height())));
   float w = float(c.width()), h = float(c.height());
   c.glow(circle({w * 0.8f, h * 0.2f}, 1), w * 0.25f, hex(0x3b2a8a, 0.35f));
@@ -534,6 +535,7 @@ Canvas weaponButton(const std::function<void(Canvas&, V2, float, Col)>& icon, Co
 Canvas topBar(int variant) {  // 0 plain, 1 play, 2 paused
   const float w = 360, h = 300;
   Canvas c{int(w), int(h)};
+  c.openEdges(kTop);  // hangs from the top of the screen, the panel cut by it
   Col rim = variant == 2 ? hex(0xffb340) : kCyan;
   Sdf panel = box({w * 0.5f, h * 0.5f - 30}, {w * 0.5f - 10, h * 0.5f + 14}, 56);
   neon(c, panel, rim, vertical(hex(0x0c1a40, 0.92f), hex(0x081030, 0.92f), 0, h), 5, 8, 0.6f);
@@ -672,6 +674,7 @@ Canvas tint(int w, int h, Col col) {
 Canvas notificationBar() {
   const float w = 1280, h = 120;
   Canvas c{int(w), int(h)};
+  c.openEdges(kAllEdges);  // a band across the whole screen width, its light on the lower edge
   c.paint(vertical(hex(0x0a1638, 0.94f), hex(0x101e4c, 0.94f), 0, h));
   c.glow(box({w * 0.5f, h + 2}, {w, 3}), 10, hex(0x49f2ff, 0.7f));
   c.fill(box({w * 0.5f, h - 3}, {w, 2}), kCyan);
@@ -848,8 +851,10 @@ Canvas particleSpark() {
   Canvas c(32, 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 32; ++x) {
+      // the falloff reaches zero inside the top and bottom rows, so the streak has no hard ends
       float dx = (x + 0.5f - 16) / 6, dy = (y + 0.5f - 32) / 28;
-      c.blend(x, y, kWhite, std::max(0.0f, std::exp(-(dx * dx + dy * dy) * 2.5f) - 0.01f));
+      float g = std::exp(-(dx * dx + dy * dy) * 2.5f);
+      c.blend(x, y, kWhite, std::max(0.0f, (g - 0.045f) / (1 - 0.045f)));
     }
   return c;
 }
