@@ -83,6 +83,68 @@ TEST_F(Media, ImagesWithFixedSizes) {
   }
 }
 
+// Sprites are drawn over the scene, so any alpha left on their outer pixels shows as the outline of their
+// square. Glows must fade out before the edge, not be cut one pixel in. Only pictures that run past an
+// edge on screen keep alpha there.
+TEST_F(Media, SoftContentFadesOutBeforeTheImageEdge) {
+  enum : unsigned { kTop = 1, kBottom = 2, kLeft = 4, kRight = 8, kAll = 15 };
+  struct Open {
+    const char* name;
+    unsigned edges;
+    const char* why;
+  };
+  const Open open[] = {
+      {"gameOverBg.png", kAll, "full-screen backdrop"},
+      {"aboutAuthorPage.png", kAll, "full-screen backdrop"},
+      {"banner_twitter.jpg", kAll, "a JPEG banner, opaque by nature"},
+      {"bg_front_spacedust.png", kAll, "screen-filling dust layer"},
+      {"menuColor.png", kAll, "one pixel stretched over the screen"},
+      {"pauseColor.png", kAll, "tint stretched over the screen"},
+      {"notification_bar.png", kAll, "band across the screen width"},
+      {"upperInfo.png", kTop, "hangs from the top of the screen"},
+      {"upperInfoPlay.png", kTop, "hangs from the top of the screen"},
+      {"upperInfoPaused.png", kTop, "hangs from the top of the screen"},
+  };
+  for (const Open& o : open) {
+    EXPECT_NE(std::find(std::begin(assetgen::kImages), std::end(assetgen::kImages), o.name),
+              std::end(assetgen::kImages))
+        << o.name << " is no longer an asset";
+  }
+  for (std::string_view name : assetgen::kImages) {
+    SCOPED_TRACE(std::string(name));
+    unsigned edges = 0;
+    for (const Open& o : open)
+      if (name == o.name) edges = o.edges;
+    if (edges == kAll) continue;
+    SDL_Surface* loaded = IMG_Load((kAssets / std::string(name)).c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    const int w = s->w, h = s->h;
+    auto alpha = [&](int x, int y) {
+      return int(static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]);
+    };
+    // The largest alpha on ring r (0 = outermost) over the closed edges.
+    auto ringMax = [&](int r) {
+      int m = 0;
+      for (int i = r; i < w - r; ++i) {
+        if (!(edges & kTop)) m = std::max(m, alpha(i, r));
+        if (!(edges & kBottom)) m = std::max(m, alpha(i, h - 1 - r));
+      }
+      for (int j = r; j < h - r; ++j) {
+        if (!(edges & kLeft)) m = std::max(m, alpha(r, j));
+        if (!(edges & kRight)) m = std::max(m, alpha(w - 1 - r, j));
+      }
+      return m;
+    };
+    ASSERT_GT(std::min(w, h), 4);
+    EXPECT_LE(ringMax(0), 4) << "alpha on the outermost pixels";
+    EXPECT_LE(ringMax(1), 32) << "alpha cut off one pixel inside the edge";
+    SDL_FreeSurface(s);
+  }
+}
+
 TEST_F(Media, EverySoundDecodesIsAudibleAndMusicLasts20To60Seconds) {
   for (std::string_view name : assetgen::kSounds) {
     SCOPED_TRACE(std::string(name));
