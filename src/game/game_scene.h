@@ -74,7 +74,7 @@ class GameScene : public eng::Scene {
   void onAcceleraction(const eng::Acceleration& acc);
   void showViewFinder(eng::Vec2 point);
 
-  // --- later Parts' operations (empty until they are built) ---------------------------------------------
+  // --- operations of features still to come (empty for now) -------------------------------------------
   void tickToNextLevelTime(float elapsed);
   void updateLevel();
   void gameOver();
@@ -205,8 +205,8 @@ class GameScene : public eng::Scene {
   static inline float spawnAccumulator = 0.f;
 
   GameEvents* events = nullptr;
-  // When set, the loop's and timers' calls into later parts' operations are recorded here by name
-  // (a test aid; nothing is recorded otherwise).
+  // When set, the loop's and timers' calls into operations of features still to come are recorded here by
+  // name (a test aid; nothing is recorded otherwise).
   std::vector<const char*>* callTrace = nullptr;
 
  private:

@@ -1,4 +1,4 @@
-// Operations that later parts of the game fill in. Until then they do nothing, so that the loop, the
+// Operations of features still to come. Until they are built they do nothing, so that the loop, the
 // timers and the input routing can call them in their final order.
 #include <cstdio>
 
