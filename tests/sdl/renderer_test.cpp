@@ -113,9 +113,17 @@ TEST_P(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
   for (eng::Vec2 p : places) {
     renderer->drawTexture(*white, translate(p.x, p.y), {20, 20}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
   }
+  // On screen but covering nothing: no width, no height, squashed flat by a parent scaled to zero.
+  renderer->drawTexture(*white, translate(10, 10), {0, 20}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*white, translate(10, 10), {20, 0}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*white, {1, 0, 0, 0, 10, 10}, {20, 20}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
+  const eng::Color4B c{255, 255, 255, 255};
+  const eng::Vertex flat[3] = {{{10, 10}, {0, 0}, c}, {{20, 20}, {1, 0}, c}, {{30, 30}, {0, 1}, c}};
+  renderer->drawTriangles(white.get(), flat, 3, eng::BlendMode::Alpha);
   renderer->endFrame();
-  EXPECT_EQ(renderer->stats().quads, 7u);
-  EXPECT_EQ(renderer->stats().culled, 5u);  // the last two overlap the picture
+  EXPECT_EQ(renderer->stats().quads, 10u);
+  EXPECT_EQ(renderer->stats().triangles, 1u);
+  EXPECT_EQ(renderer->stats().culled, 9u);  // all but the last two places, which overlap the picture
   // Straight into pixels the two visible quads are one batch; through SDL each is one rotated copy.
   EXPECT_EQ(renderer->stats().batches, GetParam() ? 1u : 0u);
   EXPECT_EQ(renderer->stats().copies, GetParam() ? 0u : 2u);

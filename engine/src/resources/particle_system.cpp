@@ -276,8 +276,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform&, float opac
     if (c.a == 0) continue;
     // Rotation is clockwise: the quad's x axis turns to (cos, -sin).
     const float h = p.size * 0.5f;
-    const float rad = p.rotation * kDegToRad;
-    const float cs = std::cos(rad) * h, sn = std::sin(rad) * h;
+    float cs = h, sn = 0.f;  // most effects never turn their particles: spare the trigonometry
+    if (p.rotation != 0.f) {
+      const float rad = p.rotation * kDegToRad;
+      cs = std::cos(rad) * h;
+      sn = std::sin(rad) * h;
+    }
     const Vec2 ax{cs, -sn}, ay{sn, cs};
     const Vec2 bl = p.pos - ax - ay, br = p.pos + ax - ay, tr2 = p.pos + ax + ay, tl = p.pos - ax + ay;
     Vertex* v = &vertices_[n];

@@ -117,7 +117,9 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   const SDL_FPoint p[4] = {project(world.apply({0, 0})), project(world.apply({w, 0})),
                            project(world.apply({0, h})), project(world.apply({w, h}))};
   ++stats_.quads;
-  if (offScreen(p, 4)) {
+  // Zero size or a transform squashed flat: no pixel to cover.
+  const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  if (area == 0.f || offScreen(p, 4)) {
     ++stats_.culled;
     return;
   }
@@ -249,17 +251,15 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
                    : direct_ ? reinterpret_cast<SDL_Texture*>(texture->backendHandle())
                              : upload(*texture);
   if (texture && !t) return;
+  stats_.triangles += count / 3;
   bool started = false;
   for (size_t i = 0; i < count; i += 3) {
-    SDL_Vertex v[3];
-    SDL_FPoint corners[3];
-    for (int k = 0; k < 3; ++k) {
-      const eng::Vertex& s = vertices[i + k];
-      corners[k] = project(s.position);
-      v[k] = {corners[k], toSdl(s.color), {s.uv.x, s.uv.y}};
-    }
-    ++stats_.triangles;
-    if (offScreen(corners, 3)) {
+    const eng::Vertex* s = vertices + i;
+    const SDL_FPoint corners[3] = {project(s[0].position), project(s[1].position), project(s[2].position)};
+    // A triangle with no area covers no pixel centre; NaN lands here too.
+    const float area = (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y) -
+                       (corners[2].x - corners[0].x) * (corners[1].y - corners[0].y);
+    if (!(area != 0.f) || offScreen(corners, 3)) {
       ++stats_.culled;
       continue;
     }
@@ -267,10 +267,15 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
       use(t, blend);
       started = true;
     }
+    const SDL_Vertex v[3] = {{corners[0], toSdl(s[0].color), {s[0].uv.x, s[0].uv.y}},
+                             {corners[1], toSdl(s[1].color), {s[1].uv.x, s[1].uv.y}},
+                             {corners[2], toSdl(s[2].color), {s[2].uv.x, s[2].uv.y}}};
     if (direct_) {
       drawDirect(texture, v, 3, blend);
     } else {
-      batch_.insert(batch_.end(), v, v + 3);
+      batch_.push_back(v[0]);
+      batch_.push_back(v[1]);
+      batch_.push_back(v[2]);
     }
   }
 }
