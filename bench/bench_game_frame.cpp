@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/label.h"
 #include "engine/texture.h"
 #include "game/game_scene.h"
@@ -51,6 +52,8 @@ void BM_GameFrame(benchmark::State& state) {
   eng::Services services;
   services.textures = &textures;
   services.fonts = &fonts;
+  // The real effect definitions, so that the catalogue's particle systems run as in a game.
+  eng::FileUtils::setAssetRoot(ZEN_ASSET_DIR);
   eng::Director director({640, 1136}, services, 7);
   {
     auto scene = zen::GameScene::createScene();
