@@ -74,26 +74,8 @@ class SequenceAction final : public CompositeAction {
   }
 
   double advance(double dt) override {
-    if (done_) return dt;
-    if (!target_) return 0;
-    dt = sanitizeStep(dt);
-    elapsed_ += dt;
-    const unsigned run = run_;
-    double left = dt;
-    while (index_ < actions_.size()) {
-      FiniteTimeAction* a = actions_[index_].get();
-      if (!current_) {
-        a->startWithTarget(target_);
-        current_ = true;
-      }
-      left = a->advance(left);
-      if (stoppedSince(run) || !a->isDone()) return 0;
-      current_ = false;
-      a->stop();
-      ++index_;
-    }
-    done_ = true;
-    return left;
+    return advanceParts(dt, index_, actions_.size(), current_,
+                        [this](size_t i) { return actions_[i].get(); });
   }
 
   ActionPtr clone() const override {
@@ -204,25 +186,7 @@ class RepeatAction final : public CompositeAction {
 
   // An inner action without duration runs all its rounds in one step.
   double advance(double dt) override {
-    if (done_) return dt;
-    if (!target_) return 0;
-    dt = sanitizeStep(dt);
-    elapsed_ += dt;
-    const unsigned run = run_;
-    double left = dt;
-    while (count_ < times_) {
-      if (!current_) {
-        inner_->startWithTarget(target_);
-        current_ = true;
-      }
-      left = inner_->advance(left);
-      if (stoppedSince(run) || !inner_->isDone()) return 0;
-      current_ = false;
-      inner_->stop();
-      ++count_;
-    }
-    done_ = true;
-    return left;
+    return advanceParts(dt, count_, times_, current_, [this](size_t) { return inner_.get(); });
   }
 
   ActionPtr clone() const override { return makeRef<RepeatAction>(inner_->clone(), times_); }
@@ -230,7 +194,7 @@ class RepeatAction final : public CompositeAction {
  private:
   ActionPtr inner_;
   unsigned times_;
-  unsigned count_ = 0;
+  size_t count_ = 0;
   bool current_ = false;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 #include "engine/action.h"
 
@@ -42,6 +43,31 @@ class CompositeAction : public FiniteTimeAction {
   explicit CompositeAction(float duration) : FiniteTimeAction(duration) {}
   // True when a call-back stopped or restarted this action after the step began.
   bool stoppedSince(unsigned run) const { return run_ != run || !target_; }
+  // Advances partAt(index) .. partAt(count - 1) in turn, handing a finished part's leftover time to the next.
+  // Returns the time left after the last part; 0 while a part runs or once a call-back stopped this action.
+  template <class PartAt>
+  double advanceParts(double dt, size_t& index, size_t count, bool& current, PartAt partAt) {
+    if (done_) return dt;
+    if (!target_) return 0;
+    dt = sanitizeStep(dt);
+    elapsed_ += dt;
+    const unsigned run = run_;
+    double left = dt;
+    while (index < count) {
+      FiniteTimeAction* a = partAt(index);
+      if (!current) {
+        a->startWithTarget(target_);
+        current = true;
+      }
+      left = a->advance(left);
+      if (stoppedSince(run) || !a->isDone()) return 0;
+      current = false;
+      a->stop();
+      ++index;
+    }
+    done_ = true;
+    return left;
+  }
   unsigned run_ = 0;
 };
 
