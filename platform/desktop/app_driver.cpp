@@ -25,12 +25,9 @@ class Driver::Recorder : public zen::GameEvents {
   explicit Recorder(EventLog* log) : log_(log) {}
   void message(const std::string& text) override { log_->message(text); }
   void bar(const std::string& text) override { log_->bar(text); }
-  void service(const std::string& call, const std::string& role, const std::string& id,
-               long long score) override {
-    log_->service(call, role, id, score);
-  }
+  void service(const zen::ServiceRequest& request) override { log_->service(request); }
   void ad(const std::string& location) override { log_->ad(location); }
-  void share(const std::string& link, const std::string& description, const std::string& dialog) override {
+  void share(const std::string& link, const std::string& description, zen::ShareDialog dialog) override {
     log_->share(link, description, dialog);
   }
   void tweet(const std::string& text, const std::string& image) override { log_->tweet(text, image); }

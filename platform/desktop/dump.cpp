@@ -208,14 +208,52 @@ void EventLog::musicStop() {
   if (enabled_) add("musicStop", {});
 }
 
-void EventLog::service(const std::string& call, const std::string& role, const std::string& id,
-                       long long score) {
+namespace {
+
+// The dump's words for the game's service requests.
+const char* callName(zen::ServiceCall call) {
+  switch (call) {
+    case zen::ServiceCall::SubmitScore:
+      return "submitScore";
+    case zen::ServiceCall::UnlockAchievement:
+      return "unlockAchievement";
+    case zen::ServiceCall::ShowLeaderboards:
+      return "showLeaderboards";
+    case zen::ServiceCall::ShowAchievements:
+      return "showAchievements";
+  }
+  return "";
+}
+
+const char* roleName(zen::ServiceRole role) {
+  switch (role) {
+    case zen::ServiceRole::None:
+      return "";
+    case zen::ServiceRole::Highscore:
+      return "highscore";
+    case zen::ServiceRole::Kills30:
+      return "kills30";
+    case zen::ServiceRole::Kills100:
+      return "kills100";
+    case zen::ServiceRole::Bosses20:
+      return "bosses20";
+    case zen::ServiceRole::Minutes3:
+      return "minutes3";
+    case zen::ServiceRole::Level12:
+      return "level12";
+  }
+  return "";
+}
+
+}  // namespace
+
+void EventLog::service(const zen::ServiceRequest& request) {
   if (!enabled_) return;
   JsonWriter w = startEvent(t_, "service");
-  w.key("call").string(call);
-  w.key("role").string(role);
-  w.key("id").string(id);
-  w.key("score").integer(score);
+  w.key("call").string(callName(request.call));
+  w.key("role").string(roleName(request.role));
+  w.key("id").string(request.id);
+  w.key("score").integer(request.score);
   w.endObject();
   events_.push_back(w.take());
 }
@@ -232,8 +270,11 @@ void EventLog::ad(const std::string& location) {
   if (enabled_) add("ad", {{"location", location}});
 }
 
-void EventLog::share(const std::string& link, const std::string& description, const std::string& dialog) {
-  if (enabled_) add("share", {{"link", link}, {"description", description}, {"dialog", dialog}});
+void EventLog::share(const std::string& link, const std::string& description, zen::ShareDialog dialog) {
+  if (!enabled_) return;
+  add("share", {{"link", link},
+                {"description", description},
+                {"dialog", dialog == zen::ShareDialog::Feed ? "feed" : "share"}});
 }
 
 void EventLog::tweet(const std::string& text, const std::string& image) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "services/game_events.h"
+
 namespace desk {
 
 struct PlayerDump {
@@ -111,11 +113,11 @@ class EventLog {
   void sound(const std::string& file, double pitch, double pan, double gain);
   void music(const std::string& file, bool loop);
   void musicStop();
-  void service(const std::string& call, const std::string& role, const std::string& id, long long score);
+  void service(const zen::ServiceRequest& request);
   void message(const std::string& text);
   void bar(const std::string& text);
   void ad(const std::string& location);
-  void share(const std::string& link, const std::string& description, const std::string& dialog);
+  void share(const std::string& link, const std::string& description, zen::ShareDialog dialog);
   void tweet(const std::string& text, const std::string& image);
   // The events since the last take, oldest first.
   std::vector<std::string> take() { return std::exchange(events_, {}); }

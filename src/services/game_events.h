@@ -1,9 +1,27 @@
-// What the game tells the outside world besides sound: the front end records these as events.
+// What the game tells the outside world besides sound. Requests are typed here; the front ends turn them
+// into their own words (the dump's event strings, the Java bridge's method names).
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zen {
+
+// A call on the game-services bridge.
+enum class ServiceCall { SubmitScore, UnlockAchievement, ShowLeaderboards, ShowAchievements };
+
+// What a leaderboard or achievement stands for; None for the calls that only show a screen.
+enum class ServiceRole { None, Highscore, Kills30, Kills100, Bosses20, Minutes3, Level12 };
+
+struct ServiceRequest {
+  ServiceCall call;
+  ServiceRole role;
+  std::string_view id;  // the role's game-services id, empty for None
+  long long score;      // SubmitScore only, else 0
+};
+
+// The dialog a shared link went to: the share dialog, or the feed dialog when that one cannot present.
+enum class ShareDialog { Share, Feed };
 
 class GameEvents {
  public:
@@ -12,12 +30,11 @@ class GameEvents {
   virtual void message(const std::string& /*text*/) {}
   // The notification bar slides in with this text.
   virtual void bar(const std::string& /*text*/) {}
-  // A game-services call: submitScore, unlockAchievement, showLeaderboards or showAchievements.
-  virtual void service(const std::string& /*call*/, const std::string& /*role*/, const std::string& /*id*/,
-                       long long /*score*/) {}
+  virtual void service(const ServiceRequest& /*request*/) {}
+  // An interstitial advertisement at this named location.
   virtual void ad(const std::string& /*location*/) {}
   virtual void share(const std::string& /*link*/, const std::string& /*description*/,
-                     const std::string& /*dialog*/) {}
+                     ShareDialog /*dialog*/) {}
   virtual void tweet(const std::string& /*text*/, const std::string& /*image*/) {}
 };
 

@@ -2,11 +2,11 @@
 // Every call is fire-and-forget: no result is read, a null events pointer makes them no-ops.
 #pragma once
 
-#include <string>
+#include <string_view>
+
+#include "services/game_events.h"
 
 namespace zen {
-
-class GameEvents;
 
 // Ids of the leaderboard and the achievements, by role.
 struct ServiceIds {
@@ -20,13 +20,12 @@ struct ServiceIds {
 
 class NativeUtils {
  public:
-  // role names the row of the id table ("highscore", "kills30", ...); the id is looked up from it.
-  static void submitScore(GameEvents* events, const std::string& role, int score);
-  static void unlockAchievement(GameEvents* events, const std::string& role);
+  static void submitScore(GameEvents* events, ServiceRole role, int score);
+  static void unlockAchievement(GameEvents* events, ServiceRole role);
   static void showAchievements(GameEvents* events);
   static void showLeaderboards(GameEvents* events);
-  // The id for a role, empty for an unknown role.
-  static std::string idForRole(const std::string& role);
+  // The id for a role, empty for None.
+  static std::string_view idForRole(ServiceRole role);
 };
 
 }  // namespace zen

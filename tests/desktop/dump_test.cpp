@@ -112,10 +112,12 @@ TEST(EventLog, EventsCarryTheirTimeAndFieldsInOrder) {
   log.music("menu.mp3", true);
   log.musicStop();
   log.setTime(2);
-  log.service("submitScore", "highscore", "id-1", 1234567890123);
+  log.service({zen::ServiceCall::SubmitScore, zen::ServiceRole::Highscore, "id-1", 1234567890123});
+  log.service({zen::ServiceCall::ShowAchievements, zen::ServiceRole::None, {}, 0});
   log.message("HP GOT !");
   log.ad("Game Over");
-  log.share("http://x", "d", "feed");
+  log.share("http://x", "d", zen::ShareDialog::Feed);
+  log.share("http://x", "d", zen::ShareDialog::Share);
   log.tweet("t", "i.png");
   auto events = log.take();
   const std::vector<std::string> expected = {
@@ -123,9 +125,11 @@ TEST(EventLog, EventsCarryTheirTimeAndFieldsInOrder) {
       R"({"t":0.25,"type":"music","file":"menu.mp3","loop":true})",
       R"({"t":0.25,"type":"musicStop"})",
       R"({"t":2,"type":"service","call":"submitScore","role":"highscore","id":"id-1","score":1234567890123})",
+      R"({"t":2,"type":"service","call":"showAchievements","role":"","id":"","score":0})",
       R"({"t":2,"type":"message","text":"HP GOT !"})",
       R"({"t":2,"type":"ad","location":"Game Over"})",
       R"({"t":2,"type":"share","link":"http://x","description":"d","dialog":"feed"})",
+      R"({"t":2,"type":"share","link":"http://x","description":"d","dialog":"share"})",
       R"({"t":2,"type":"tweet","text":"t","image":"i.png"})",
   };
   EXPECT_EQ(events, expected);

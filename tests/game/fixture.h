@@ -109,8 +109,14 @@ class RecordingEvents : public GameEvents {
  public:
   void message(const std::string& text) override { log.push_back("message:" + text); }
   void bar(const std::string& text) override { log.push_back("bar:" + text); }
-  void service(const std::string& call, const std::string& role, const std::string&, long long) override {
-    log.push_back("service:" + call + (role.empty() ? "" : ":" + role));
+  void service(const ServiceRequest& r) override {
+    static constexpr const char* calls[] = {"submitScore", "unlockAchievement", "showLeaderboards",
+                                            "showAchievements"};
+    static constexpr const char* roles[] = {"",         "highscore", "kills30", "kills100",
+                                            "bosses20", "minutes3",  "level12"};
+    const std::string role = roles[static_cast<int>(r.role)];
+    log.push_back(std::string("service:") + calls[static_cast<int>(r.call)] +
+                  (role.empty() ? "" : ":" + role));
   }
   std::vector<std::string> log;
 };
