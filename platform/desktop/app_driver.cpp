@@ -169,7 +169,7 @@ void Driver::setField(const Command& c) {
   const std::string& f = c.text;
   const double v = c.value;
   if (f == "MAX_SPEED_BULLET") {
-    zen::MAX_SPEED_BULLET = static_cast<float>(v);
+    app_->session().MAX_SPEED_BULLET = static_cast<float>(v);
     return;
   }
   zen::GameScene* g = gameScene();

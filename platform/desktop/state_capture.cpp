@@ -98,7 +98,7 @@ GameDump captureGame(const zen::GameScene& g, const eng::KeyValueStore& store) {
   d.bulletBar = g.bulletBar;
   d.bombsInFlight = g.bombsInFlight;
   d.currentMusic = g.currentMusic;
-  d.MAX_SPEED_BULLET = zen::MAX_SPEED_BULLET;
+  d.MAX_SPEED_BULLET = g.session->MAX_SPEED_BULLET;
   if (g.playerShip) d.player = capturePlayer(*g.playerShip);
   if (g.currentBoss) d.boss = captureBoss(*g.currentBoss);
 

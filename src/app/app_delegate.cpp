@@ -21,7 +21,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDisplayStats(false);
   // A repeated launch keeps the scene that runs.
   if (director->getRunningScene()) return true;
-  auto menu = MenuGame::createScene(events_);
+  auto menu = MenuGame::createScene(events_, &session_);
   if (!menu) return false;
   director->runWithScene(menu.get());
   return true;

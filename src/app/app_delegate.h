@@ -1,6 +1,8 @@
 // The application object: start-up, preloading and the two lifecycle reactions.
 #pragma once
 
+#include "game/session_values.h"
+
 namespace zen {
 
 class GameEvents;
@@ -22,8 +24,12 @@ class AppDelegate {
   // Preloads every sound and image of the game.
   void loadTextures();
 
+  // Values that last for the whole process and outlive every game scene.
+  SessionValues& session() { return session_; }
+
  private:
   GameEvents* events_;
+  SessionValues session_;
 };
 
 }  // namespace zen

@@ -10,11 +10,11 @@
 
 namespace zen {
 
-MenuGame::MenuGame(GameEvents* ev) : events(ev) {}
+MenuGame::MenuGame(GameEvents* ev, SessionValues* session) : events(ev), session_(session) {}
 MenuGame::~MenuGame() = default;
 
-eng::RefPtr<MenuGame> MenuGame::createScene(GameEvents* events) {
-  eng::RefPtr<MenuGame> scene(new MenuGame(events));
+eng::RefPtr<MenuGame> MenuGame::createScene(GameEvents* events, SessionValues* session) {
+  eng::RefPtr<MenuGame> scene(new MenuGame(events, session));
   if (!scene->init()) return nullptr;
   return scene;
 }
@@ -116,7 +116,7 @@ void MenuGame::goGame() {
   leaving_ = true;
   eng::Director* d = eng::Director::getInstance();
   if (eng::AudioEngine* audio = d->getAudioEngine()) audio->stopBackgroundMusic();
-  auto game = GameScene::createScene(events);
+  auto game = GameScene::createScene(events, session_);
   if (game) d->replaceScene(game.get());
 }
 

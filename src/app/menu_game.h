@@ -12,10 +12,12 @@
 namespace zen {
 
 class GameEvents;
+struct SessionValues;
 
 class MenuGame : public eng::Scene {
  public:
-  static eng::RefPtr<MenuGame> createScene(GameEvents* events = nullptr);
+  // The game it starts uses these session values (its own when null).
+  static eng::RefPtr<MenuGame> createScene(GameEvents* events = nullptr, SessionValues* session = nullptr);
   ~MenuGame() override;
 
   void goGame();
@@ -37,10 +39,11 @@ class MenuGame : public eng::Scene {
   GameEvents* events = nullptr;
 
  private:
-  explicit MenuGame(GameEvents* ev);
+  MenuGame(GameEvents* ev, SessionValues* session);
   bool init();
   void closeAboutPage();
   bool leaving_ = false;
+  SessionValues* session_ = nullptr;
   eng::RefPtr<eng::EventListenerTouchAllAtOnce> touchListener_;
 };
 

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "engine/sprite.h"
+#include "game/finishable.h"
 
 namespace zen {
 
-class addon {
+class addon : public Finishable {
  public:
   addon() = default;
   ~addon();

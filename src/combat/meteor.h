@@ -2,10 +2,11 @@
 #pragma once
 
 #include "engine/sprite.h"
+#include "game/finishable.h"
 
 namespace zen {
 
-class meteor {
+class meteor : public Finishable {
  public:
   meteor() = default;
   ~meteor();

@@ -17,15 +17,15 @@
 
 namespace zen {
 
-float MAX_SPEED_BULLET = 1100.0f;
-
-GameScene::GameScene(GameEvents* ev) : events(ev) {}
+GameScene::GameScene(GameEvents* ev, SessionValues* sv) : events(ev) {
+  session = sv ? sv : &ownSession_;
+}
 
 // Members go before the base node releases its children, so each object still finds its sprite there.
 GameScene::~GameScene() = default;
 
-eng::RefPtr<GameScene> GameScene::createScene(GameEvents* events) {
-  eng::RefPtr<GameScene> scene(new GameScene(events));
+eng::RefPtr<GameScene> GameScene::createScene(GameEvents* events, SessionValues* session) {
+  eng::RefPtr<GameScene> scene(new GameScene(events, session));
   if (!scene->init()) return nullptr;
   return scene;
 }
@@ -56,14 +56,6 @@ void GameScene::setUpTouches() {
   touchListener_->onTouchesBegan = [this](const std::vector<eng::Touch*>& t) { onTouchesBegan(t); };
   touchListener_->onTouchesMoved = [this](const std::vector<eng::Touch*>& t) { onTouchesMoved(t); };
   director->getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
-}
-
-void GameScene::setUpAccelerometer() {
-  director->setAccelerometerEnabled(true);
-  director->setAccelerometerInterval(0.0181818176f);
-  accelerometerListener_ =
-      eng::EventListenerAcceleration::create([this](const eng::Acceleration& a) { onAcceleraction(a); });
-  director->getEventDispatcher().addEventListenerWithSceneGraphPriority(accelerometerListener_.get(), this);
 }
 
 void GameScene::newGame() {
@@ -165,10 +157,10 @@ void GameScene::update(float dt) {
   }
 
   if (enemiesActive) {
-    spawnAccumulator += dt;
-    if (static_cast<double>(spawnAccumulator) >= spawnInterval) {
+    session->spawnAccumulator += dt;
+    if (static_cast<double>(session->spawnAccumulator) >= spawnInterval) {
       spawnStatkow(dt);
-      spawnAccumulator = 0.f;
+      session->spawnAccumulator = 0.f;
     }
     if (level > 5) shootEnemies(dt);
   }
@@ -199,16 +191,8 @@ void GameScene::update(float dt) {
   checkUnusedEnemyBullets();
   checkUnusedAddons();
   checkUnusedMeteors();
-}
-
-void GameScene::tickToNextLevelTime(float elapsed) {
-  trace("tickToNextLevelTime");
-  timeToNextLevel -= elapsed;
-  // The text changes a few times a second; skip re-measuring it on the frames in between.
-  if (levelTimeLabel) {
-    std::string text = setPrecision(timeToNextLevel, 2);
-    if (text != levelTimeLabel->getString()) levelTimeLabel->setString(text);
-  }
+  // What the checks of this frame finished leaves the lists here, after every loop over them is done.
+  sweepFinished();
 }
 
 void GameScene::pauseGame() {
@@ -241,103 +225,6 @@ void GameScene::resumeGame() {
   pausePlayIcon = nullptr;
   pauseOverlay = nullptr;
   if (upperInfoBar) upperInfoBar->setTexture("upperInfoPlay.png");
-}
-
-void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
-  if (touches.empty()) return;
-  if (!gameRunning) {
-    const eng::Vec2 p = touches.front()->getLocation();
-    if (replayButton) {
-      onResultsTouch(p);
-    } else if (isPaused) {
-      // The top bar toggles: a second tap on it resumes, as the play icon does.
-      const bool onIcon = pausePlayIcon && pausePlayIcon->getBoundingBox().containsPoint(p);
-      const bool onBar = upperInfoBar && upperInfoBar->getBoundingBox().containsPoint(p);
-      if (onIcon || onBar) {
-        isPaused = false;
-        resumeGame();
-      }
-    } else if (upperInfoBar && upperInfoBar->getBoundingBox().containsPoint(p)) {
-      isPaused = true;
-      pauseGame();
-    }
-    return;
-  }
-
-  size_t handled = touches.size() >= 2 ? 2 : 1;
-  if (weaponCharts.at(2)->isActive) handled = touches.size();
-  auto* audio = director->getAudioEngine();
-  const float W = visibleSize.width, H = visibleSize.height;
-
-  for (size_t i = 0; i < handled; ++i) {
-    const eng::Vec2 p = touches[i]->getLocation();
-    if (upperInfoBar && upperInfoBar->getBoundingBox().containsPoint(p)) {
-      if (isPaused) {
-        resumeGame();
-        isPaused = false;
-      } else {
-        pauseGame();
-        isPaused = true;
-      }
-      return;
-    }
-
-    weaponChart* button = nullptr;
-    for (auto& chart : weaponCharts) {
-      if (chart->getBoundingBox().containsPoint(p)) {
-        button = chart.get();
-        break;
-      }
-    }
-    if (button) {
-      if (audio) audio->playEffect("click.mp3");
-      const std::string& name = button->weaponName;
-      const bool available = name == "NORMAL_GUN" || (name == "MINIGUN" && minigunAmmo >= 1) ||
-                             (name == "BOMB" && bombAmmo >= 1) || (name == "ROCKET" && rocketAmmo >= 1);
-      if (available) {
-        normalGunSelected = name == "NORMAL_GUN";
-        minigunSelected = name == "MINIGUN";
-        bombSelected = name == "BOMB";
-        rocketSelected = name == "ROCKET";
-        changeChartsTextures(name);
-      }
-      updateGunsAmmo(true);
-      continue;
-    }
-
-    // Without a ship there is nothing to fire from.
-    if (!playerShip) continue;
-    showViewFinder(p);
-    const bool ready = playerShip->gunReady;
-    if (rocketSelected) {
-      updateGunsAmmo(false);
-      if (audio) audio->playEffect("rocket_start.mp3");
-      shootPocisk(p);
-    } else if (normalGunSelected && ready) {
-      if (audio) audio->playEffect("laser.mp3", 2.f - static_cast<float>(bulletBar) / 100.f);
-      updateGunsAmmo(false);
-      shootPocisk(p);
-    } else if (!ready) {
-      if (audio) audio->playEffect("cantshoot.mp3");
-      message refusal("WAIT FOR FINISHING COOLING", static_cast<int>(W * 40.f / 640.f), this, {0.f, 0.f},
-                      events);
-      refusal.showMessage({W * 0.5f, H * 0.5f - H * 100.f / 1136.f}, "INSTANT");
-    } else if (bombSelected) {
-      if (audio) audio->playEffect("bomb_drop.mp3");
-      showViewFinder(p);
-      if (pocisk* bomb = shootPocisk(p)) {
-        const eng::Vec2 from = playerShip->sprite->getPosition();
-        const eng::Vec2 d = p - from;
-        bomb->sprite->setPosition(from);
-        bomb->sprite->setRotation(std::atan2(d.y, d.x) * -57.29f + 90.f);
-        bomb->sprite->runAction(eng::Sequence::create(
-            {eng::MoveTo::create(0.7f, p), eng::TintTo::create(0.5f, 255, 0, 0),
-             eng::CallFuncN::create([this](eng::Node* n) { detonateBomb(n); }), eng::RemoveSelf::create()}));
-        updateGunsAmmo(false);
-      }
-    }
-    if (bulletBar <= 4) playerShip->gunReady = false;
-  }
 }
 
 }  // namespace zen

@@ -7,10 +7,11 @@
 #include "engine/draw_node.h"
 #include "engine/sprite.h"
 #include "engine/value.h"
+#include "game/finishable.h"
 
 namespace zen {
 
-class boss {
+class boss : public Finishable {
  public:
   boss() = default;
   ~boss();

@@ -6,10 +6,11 @@
 
 #include "engine/draw_node.h"
 #include "engine/sprite.h"
+#include "game/finishable.h"
 
 namespace zen {
 
-class enemy {
+class enemy : public Finishable {
  public:
   enemy() = default;
   ~enemy();

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "engine/sprite.h"
+#include "game/finishable.h"
 
 namespace zen {
 
-class pocisk {
+class pocisk : public Finishable {
  public:
   pocisk() = default;
   ~pocisk();

@@ -77,7 +77,7 @@ TEST_F(GameSceneTest, NewGameSetsTheStartValues) {
   EXPECT_EQ(g->pointsInWindow, 0);
   EXPECT_EQ(g->director, &d());
   EXPECT_EQ(g->visibleSize, eng::Size(640, 1136));
-  EXPECT_EQ(MAX_SPEED_BULLET, 1100.f);
+  EXPECT_EQ(g->session->MAX_SPEED_BULLET, 1100.f);
   ASSERT_EQ(g->weaponCharts.size(), 4u);
   EXPECT_EQ(audio_.volume, 0.7f);
   ASSERT_FALSE(audio_.music.empty());
@@ -99,11 +99,11 @@ TEST_F(GameSceneTest, MusicIsOneOfTheTwoGameTracks) {
 }
 
 TEST_F(GameSceneTest, FrameHookRunsItsChecksInOrder) {
-  start();
+  GameScene* g = start();
   Trace expected = {"tickToNextLevelTime",          "meteorsPlayerCollisions", "enemyPlayerCollisions",
                     "enemyBulletsPlayerCollisions", "checkLaserStatus",        "checkUnusedEnemies",
                     "checkUnusedEnemyBullets",      "checkUnusedAddons",       "checkUnusedMeteors"};
-  GameScene::spawnAccumulator = 0.f;
+  g->session->spawnAccumulator = 0.f;
   EXPECT_EQ(frame(), expected);
 }
 
@@ -131,7 +131,7 @@ const GuardCase kGuards[] = {
        g.currentBoss = std::make_unique<boss>();
        g.enemiesActive = false;
        g.level = 9;
-       GameScene::spawnAccumulator = 5.f;
+       g.session->spawnAccumulator = 5.f;
      },
      {"playerBulletsBossCollisions", "bossBulletsPlayerCollisions"},
      {"spawnStatkow", "shootEnemies", "enemyPlayerCollisions", "enemyBulletsPlayerCollisions"}},
@@ -164,11 +164,11 @@ const GuardCase kGuards[] = {
      {},
      {"bulletEnemyCollisions", "checkAddons", "checkMeteorsCollisions"}},
     {"spawn when the accumulator reaches the interval",
-     [](GameScene&) { GameScene::spawnAccumulator = 1.3f; },
+     [](GameScene& g) { g.session->spawnAccumulator = 1.3f; },
      {"spawnStatkow"},
      {}},
     {"no spawn just below the interval",
-     [](GameScene&) { GameScene::spawnAccumulator = 1.2f; },
+     [](GameScene& g) { g.session->spawnAccumulator = 1.2f; },
      {},
      {"spawnStatkow"}},
 };
@@ -178,8 +178,8 @@ TEST_F(GameSceneTest, FrameHookGuards) {
     SCOPED_TRACE(c.name);
     scene_.reset();
     makeDirector({640, 1136});
-    GameScene::spawnAccumulator = 0.f;
     GameScene* g = start();
+    g->session->spawnAccumulator = 0.f;
     c.arrange(*g);
     Trace t = frame();
     for (const auto& name : c.present) EXPECT_TRUE(has(t, name)) << name;
@@ -194,12 +194,12 @@ TEST_F(GameSceneTest, StoppedGameChangesNothing) {
   g->gameRunning = false;
   g->aimResumePending = true;
   g->aimResumeTime = 0.1f;
-  GameScene::spawnAccumulator = 0.5f;
+  g->session->spawnAccumulator = 0.5f;
   const float left = g->timeToNextLevel;
   EXPECT_TRUE(frame().empty());
   EXPECT_EQ(g->aimResumeTime, 0.1f);
   EXPECT_EQ(g->timeToNextLevel, left);
-  EXPECT_EQ(GameScene::spawnAccumulator, 0.5f);
+  EXPECT_EQ(g->session->spawnAccumulator, 0.5f);
 }
 
 TEST_F(GameSceneTest, AimResumesAfterTwoTenths) {
@@ -240,16 +240,16 @@ TEST_F(GameSceneTest, LevelClockStandsStillDuringABossAndResumesAfter) {
 
 TEST_F(GameSceneTest, SpawnAccumulatorCarriesIntoTheNextGame) {
   GameScene* g = start();
-  GameScene::spawnAccumulator = 0.f;
+  g->session->spawnAccumulator = 0.f;
   EXPECT_EQ(countWhileStepping(60, "spawnStatkow"), 0);
-  const float carried = GameScene::spawnAccumulator;
+  const float carried = g->session->spawnAccumulator;
   EXPECT_NEAR(carried, 1.0f, 0.02f);
   g->unscheduleAllCallbacks();
   g->newGame();
-  EXPECT_EQ(GameScene::spawnAccumulator, carried);
+  EXPECT_EQ(g->session->spawnAccumulator, carried);
   // The first wave of the new game comes after the remainder, not a whole interval.
   EXPECT_EQ(countWhileStepping(20, "spawnStatkow"), 1);
-  EXPECT_LT(GameScene::spawnAccumulator, 0.3f);
+  EXPECT_LT(g->session->spawnAccumulator, 0.3f);
 }
 
 TEST_F(GameSceneTest, TimersFirstFireOneIntervalAfterTheNewGame) {
