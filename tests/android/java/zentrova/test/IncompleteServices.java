@@ -1,0 +1,16 @@
+package zentrova.test;
+
+// A bridge class that gets things wrong: a score of the wrong width, a method that throws, one missing.
+public class IncompleteServices {
+  public static int shown = 0;
+
+  public static void submitScore(String id, int score) {}
+
+  public static void unlockAchievement(String id) {
+    throw new IllegalStateException("no game services client");
+  }
+
+  public static void showAchievements() {
+    ++shown;
+  }
+}

@@ -1,0 +1,189 @@
+// The JNI bridge against a real Java VM started here, with recording bridge classes on its class path.
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "android_log.h"
+#include "jni_service_bridge.h"
+
+namespace zen {
+namespace {
+
+JavaVM* gVm = nullptr;
+JNIEnv* gEnv = nullptr;
+
+// One VM per process (a VM cannot be made twice); checked JNI reports misuse on standard output, which the
+// test run treats as a failure.
+class JvmEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string classPath = std::string("-Djava.class.path=") + ZEN_TEST_CLASS_DIR;
+    JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
+                              {const_cast<char*>("-Xcheck:jni"), nullptr}};
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_6;
+    args.nOptions = sizeof options / sizeof options[0];
+    args.options = options;
+    args.ignoreUnrecognized = JNI_FALSE;
+    ASSERT_EQ(JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&gEnv), &args), JNI_OK);
+  }
+  void TearDown() override {
+    if (gVm) gVm->DestroyJavaVM();
+    gVm = nullptr;
+  }
+};
+
+const auto* const kJvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
+
+struct RecordingLog : AndroidLog {
+  void write(AndroidLogPriority priority, std::string_view tag, std::string_view text) override {
+    EXPECT_EQ(priority, AndroidLogPriority::Warn);
+    EXPECT_EQ(tag, "NativeUtils");
+    lines.emplace_back(text);
+  }
+  std::vector<std::string> lines;
+};
+
+// Calls a static method of the recording class that takes no argument; its local references are released.
+class Recorder {
+ public:
+  Recorder() {
+    jclass local = gEnv->FindClass(kNativeUtilsClass);
+    EXPECT_NE(local, nullptr);
+    cls_ = static_cast<jclass>(gEnv->NewGlobalRef(local));
+    gEnv->DeleteLocalRef(local);
+    takeCalls();  // starts empty
+  }
+  ~Recorder() { gEnv->DeleteGlobalRef(cls_); }
+
+  std::vector<std::string> takeCalls() {
+    jmethodID m = gEnv->GetStaticMethodID(cls_, "takeCalls", "()Ljava/lang/String;");
+    auto s = static_cast<jstring>(gEnv->CallStaticObjectMethod(cls_, m));
+    EXPECT_FALSE(gEnv->ExceptionCheck());
+    const char* chars = gEnv->GetStringUTFChars(s, nullptr);
+    std::string all(chars);
+    gEnv->ReleaseStringUTFChars(s, chars);
+    gEnv->DeleteLocalRef(s);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < all.size();) {
+      size_t nl = all.find('\n', start);
+      if (nl == std::string::npos) nl = all.size();
+      lines.push_back(all.substr(start, nl - start));
+      start = nl + 1;
+    }
+    return lines;
+  }
+  int intMethod(const char* name) {
+    jmethodID m = gEnv->GetStaticMethodID(cls_, name, "()I");
+    const int value = gEnv->CallStaticIntMethod(cls_, m);
+    EXPECT_FALSE(gEnv->ExceptionCheck());
+    return value;
+  }
+  jclass cls() const { return cls_; }
+
+ private:
+  jclass cls_ = nullptr;
+};
+
+TEST(JniServiceBridge, EachCallReachesItsJavaMethodWithItsSignatureAndArguments) {
+  Recorder recorder;
+  RecordingLog log;
+  JniServiceBridge bridge(gVm, log);
+  bridge.submitScore("CgkI_highscore", 1234);
+  // The score is widened to 64 bits with its sign.
+  bridge.submitScore("CgkI_highscore", INT_MAX);
+  bridge.submitScore("CgkI_highscore", INT_MIN);
+  bridge.submitScore("", -1);
+  bridge.unlockAchievement("CgkI_kills30");
+  bridge.showAchievements();
+  bridge.showLeaderboards();
+  const std::vector<std::string> expected = {
+      "submitScore(Ljava/lang/String;J)V CgkI_highscore 1234",
+      "submitScore(Ljava/lang/String;J)V CgkI_highscore 2147483647",
+      "submitScore(Ljava/lang/String;J)V CgkI_highscore -2147483648",
+      "submitScore(Ljava/lang/String;J)V  -1",
+      "unlockAchievement(Ljava/lang/String;)V CgkI_kills30",
+      "showAchievements()V",
+      "showLeaderboards()V",
+  };
+  EXPECT_EQ(recorder.takeCalls(), expected);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_FALSE(gEnv->ExceptionCheck());
+}
+
+TEST(JniServiceBridge, AMissingClassWarnsOnceAndEveryCallDoesNothing) {
+  Recorder recorder;
+  RecordingLog log;
+  {
+    JniServiceBridge bridge(gVm, log, "com/velmoran/utils/NoSuchClass");
+    for (int i = 0; i < 3; ++i) {
+      bridge.submitScore("id", 1);
+      bridge.unlockAchievement("id");
+      bridge.showAchievements();
+      bridge.showLeaderboards();
+    }
+  }
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("com/velmoran/utils/NoSuchClass"), std::string::npos) << log.lines[0];
+  EXPECT_TRUE(recorder.takeCalls().empty());
+  EXPECT_FALSE(gEnv->ExceptionCheck());
+}
+
+// The class has submitScore with a 32-bit score, an unlockAchievement that throws, and no showLeaderboards.
+TEST(JniServiceBridge, MissingMethodsWarnOnceEachAndAThrowingMethodLeavesNoPendingException) {
+  RecordingLog log;
+  JniServiceBridge bridge(gVm, log, "zentrova/test/IncompleteServices");
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_NE(log.lines[0].find("submitScore(Ljava/lang/String;J)V"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[1].find("showLeaderboards()V"), std::string::npos) << log.lines[1];
+  for (int i = 0; i < 3; ++i) {
+    bridge.submitScore("id", 7);
+    bridge.showLeaderboards();
+    bridge.unlockAchievement("id");
+    EXPECT_FALSE(gEnv->ExceptionCheck());
+  }
+  bridge.showAchievements();
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_NE(log.lines[2].find("unlockAchievement threw"), std::string::npos) << log.lines[2];
+
+  jclass cls = gEnv->FindClass("zentrova/test/IncompleteServices");
+  ASSERT_NE(cls, nullptr);
+  jfieldID shown = gEnv->GetStaticFieldID(cls, "shown", "I");
+  EXPECT_EQ(gEnv->GetStaticIntField(cls, shown), 1);
+  gEnv->DeleteLocalRef(cls);
+}
+
+// A Java string the bridge made stays reachable only while its local reference lives; this thread never
+// returns to Java, so a reference not released would keep its string until the VM ends.
+TEST(JniServiceBridge, TenThousandCallsLeaveNoLocalReferenceBehind) {
+  Recorder recorder;
+  RecordingLog log;
+  JniServiceBridge bridge(gVm, log);
+  recorder.intMethod("liveArguments");  // forgets the strings of earlier tests
+
+  // The measure sees a leak: one string passed without releasing its reference.
+  jmethodID unlock = gEnv->GetStaticMethodID(recorder.cls(), "unlockAchievement", "(Ljava/lang/String;)V");
+  jstring held = gEnv->NewStringUTF("held");
+  gEnv->CallStaticVoidMethod(recorder.cls(), unlock, held);
+  ASSERT_FALSE(gEnv->ExceptionCheck());
+  EXPECT_EQ(recorder.intMethod("liveArguments"), 1);
+  gEnv->DeleteLocalRef(held);
+  recorder.takeCalls();
+
+  for (int i = 0; i < 2500; ++i) {
+    bridge.submitScore("CgkI_highscore", i);
+    bridge.unlockAchievement("CgkI_kills100");
+    bridge.showAchievements();
+    bridge.showLeaderboards();
+  }
+  EXPECT_EQ(recorder.intMethod("callCount"), 10000);
+  EXPECT_EQ(recorder.intMethod("liveArguments"), 0);
+  recorder.takeCalls();
+  EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace
+}  // namespace zen
