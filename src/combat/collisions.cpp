@@ -1,5 +1,7 @@
 // Collision checks between every kind of object, and the clean-up of finished ones.
+#include "engine/store.h"
 #include "game/game_scene.h"
+#include "services/native_utils.h"
 
 namespace zen {
 
@@ -61,6 +63,16 @@ void GameScene::checkUnusedAddons() {
 
 void GameScene::checkUnusedMeteors() {
   trace("checkUnusedMeteors");
+}
+
+void GameScene::countEnemyKill() {
+  eng::KeyValueStore* store = director ? director->getStore() : nullptr;
+  if (!store) return;
+  store->setIntegerForKey("enemiesKilled", store->getIntegerForKey("enemiesKilled", 0) + 1);
+  if (store->getIntegerForKey("enemiesKilled", 0) == 30)
+    NativeUtils::unlockAchievement(events, ServiceRole::Kills30);
+  if (store->getIntegerForKey("enemiesKilled", 0) == 100)
+    NativeUtils::unlockAchievement(events, ServiceRole::Kills100);
 }
 
 }  // namespace zen

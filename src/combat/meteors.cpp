@@ -1,7 +1,59 @@
 // Meteors: their fall and their collisions.
+#include "combat/meteor.h"
+
+#include "engine/action.h"
+#include "engine/director.h"
 #include "game/game_scene.h"
 
 namespace zen {
+
+namespace {
+// Marks the endless spin, so that the clean-up judges a meteor by its fall alone.
+constexpr int kSpinTag = 51;
+constexpr const char* kMeteorTextures[] = {"meteor_brown.png", "meteor_brown2.png", "meteor_grey.png"};
+}  // namespace
+
+meteor::meteor(eng::Node* parent, int32_t level, eng::ValueMap effect) {
+  eng::Director* d = eng::Director::getInstance();
+  const eng::Size vs = d->getVisibleSize();
+  eng::Random& random = d->random();
+
+  sprite = eng::Sprite::create(kMeteorTextures[random.next() % 3u]);
+  const float cw = sprite->getContentSize().width;
+  if (cw > 0) sprite->setScale(vs.width * 0.125f / cw);
+
+  if (level >= 3 && level <= 7) {
+    eng::Action* spin = sprite->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.5f, 360.f)));
+    spin->setTag(kSpinTag);
+  }
+  if (level >= 8) {
+    auto flame = eng::ParticleSystem::create(effect);
+    flame->setEmissionRate(50.f);
+    flame->setScale(1.f / sprite->getScale());
+    const eng::Size box = sprite->getBoundingBox().size;
+    flame->setPosition(-0.5f * box.width + vs.width * 110.f / 640.f,
+                       -0.5f * box.height + vs.height * 30.f / 1136.f);
+    sprite->addChild(flame.get(), -10);
+  }
+  if (parent) parent->addChild(sprite.get());
+
+  const eng::Size box = sprite->getBoundingBox().size;
+  const int lo = static_cast<int>(box.width * 0.5f);
+  const int span = static_cast<int>(vs.width - box.width * 0.5f) - lo;
+  const float x = static_cast<float>(random.next() % static_cast<uint32_t>(span > 0 ? span : 1) + lo);
+  sprite->setPosition(x, vs.height + box.height * 0.5f);
+  sprite->runAction(eng::MoveTo::create(1.5f, {x, -box.height * 0.5f}));
+}
+
+bool meteor::isCollision(const eng::Node* other) const {
+  return other && other->getName() != "BOMB" &&
+         sprite->getBoundingBox().intersectsRect(other->getBoundingBox());
+}
+
+size_t meteor::getNumberOfRunningActions() const {
+  const size_t n = sprite->getNumberOfRunningActions();
+  return sprite->getActionByTag(kSpinTag) ? n - 1 : n;
+}
 
 void GameScene::spawnMeteors(float) {
   trace("spawnMeteors");

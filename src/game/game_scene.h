@@ -121,6 +121,9 @@ class GameScene : public eng::Scene, public GameState {
   void checkUnusedEnemyBullets();
   void checkUnusedAddons();
   void checkUnusedMeteors();
+  // Kill bookkeeping: one more destroyed enemy ship in the store's "enemiesKilled", with the achievements
+  // at exactly 30 and 100. Also called for the ships an explosion destroys.
+  void countEnemyKill();
 
   // --- combat/explosions.cpp: damage and explosions --------------------------------------------------------
   void makeExplosionWithRangeAndPosition(int32_t range, eng::Vec2 position);
