@@ -43,6 +43,8 @@ Driver::~Driver() {
   app_.reset();
   if (backend_ && backend_->services().audio) backend_->services().audio->setObserver({});
   director_.reset();
+  // Quitting: the newest values reach the disk before the program ends.
+  if (store_) store_->flush();
 }
 
 bool Driver::start(const DriverConfig& config, std::string* error) {

@@ -160,8 +160,9 @@ int run(int argc, char** argv) {
   plan.screenshots = o.screenshots;
   plan.bot = o.bot;
 
-  auto driver = std::make_unique<desk::Driver>();
+  // Made before the driver, so that the driver's store has written its last values before the folder goes.
   TempStore temp;
+  auto driver = std::make_unique<desk::Driver>();
   if (window) {
     config.window = true;
     config.storePath = o.storePath.value_or(eng::KeyValueStore::defaultPath());

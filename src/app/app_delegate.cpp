@@ -6,6 +6,7 @@
 #include "app/preload.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/store.h"
 #include "engine/texture.h"
 
 namespace zen {
@@ -37,7 +38,11 @@ void AppDelegate::loadTextures() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-  if (eng::Director* director = eng::Director::getInstance()) director->stopAnimation();
+  eng::Director* director = eng::Director::getInstance();
+  if (!director) return;
+  director->stopAnimation();
+  // The system may end a program in the background without a word.
+  if (eng::KeyValueStore* store = director->getStore()) store->flush();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -126,6 +126,7 @@ class GameFixture : public ::testing::Test {
   void SetUp() override { makeDirector({640, 1136}); }
   void TearDown() override {
     director_.reset();
+    store_.reset();  // its last write goes before the folder does
     std::filesystem::remove_all(dir_);
   }
 
@@ -139,6 +140,7 @@ class GameFixture : public ::testing::Test {
       std::filesystem::remove_all(dir_);
       std::filesystem::create_directories(dir_);
     }
+    store_.reset();  // the old store's last write goes before the new one reads the file
     store_ = std::make_unique<eng::KeyValueStore>((dir_ / "store").string());
     for (const auto& [k, v] : stored) store_->setIntegerForKey(k, v);
     textures_ = std::make_unique<FakeTextureCache>();

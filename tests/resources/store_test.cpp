@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fakes.h"
 #include "resources/store_format.h"
@@ -56,6 +60,70 @@ TEST(KeyValueStore, ValuesSurviveAReopenAndTheFileIsReplacedWhole) {
   EXPECT_EQ(again.getIntegerForKey("enemiesKilled"), -3);
 }
 
+// A pipe in place of the temporary file holds the writer in its open until someone reads the pipe.
+TEST(KeyValueStore, ChangesDoNotWaitForAStuckWrite) {
+  fakes::TempDir dir;
+  const std::string path = dir.file("store");
+  ASSERT_EQ(::mkfifo((path + ".tmp").c_str(), 0600), 0);
+  fakes::LogCapture log;
+  eng::KeyValueStore store(path);
+  // On a thread of their own, so that changes written on the caller's thread fail here instead of hanging.
+  auto changes = std::async(std::launch::async, [&store] {
+    store.setIntegerForKey("highscore", 1);
+    store.setIntegerForKey("highscore", 2);
+    store.setIntegerForKey("bossesKilled", 3);
+  });
+  EXPECT_EQ(changes.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "a change waited for the disk";
+  EXPECT_EQ(store.getIntegerForKey("highscore"), 2) << "reads come from memory at once";
+  // Let the stuck write through: a pipe cannot be synced, so that write fails.
+  int fd = ::open((path + ".tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  char buf[256];
+  while (::read(fd, buf, sizeof buf) > 0) {
+  }
+  ::close(fd);
+  changes.wait();
+  EXPECT_TRUE(store.flush()) << "the failed write is tried again";
+  EXPECT_EQ(slurp(path), kHeader + "bossesKilled=3\nhighscore=2\n");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_THAT(log.warnings[0], HasSubstr(path + ".tmp"));
+}
+
+TEST(KeyValueStore, NeverWritesAFileTooLargeToReadBack) {
+  namespace sf = eng::store_format;
+  fakes::TempDir dir;
+  const std::string path = dir.file("store");
+  fakes::LogCapture log;
+  eng::KeyValueStore store(path);
+  size_t accepted = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::string key = std::to_string(i);
+    key.resize(sf::kMaxKeyBytes, 'k');
+    accepted += store.setIntegerForKey(key, -2000000000 + i);
+  }
+  EXPECT_GT(accepted, 0u);
+  EXPECT_LT(accepted, 400u);
+  EXPECT_EQ(store.values().size(), accepted);
+  EXPECT_EQ(log.warnings.size(), 1u) << "refusals are reported once";
+  ASSERT_TRUE(store.flush());
+  // Fill the file to the byte: a value of the same width still fits, one digit more does not.
+  const size_t slack = sf::kMaxBytes - fs::file_size(path);
+  ASSERT_GT(slack, 3u);
+  const std::string last(slack - 3, 'x');  // "xx..x=0\n"
+  EXPECT_TRUE(store.setIntegerForKey(last, 0));
+  EXPECT_TRUE(store.setIntegerForKey(last, 9));
+  EXPECT_FALSE(store.setIntegerForKey(last, 10));
+  EXPECT_EQ(store.getIntegerForKey(last), 9);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(fs::file_size(path), sf::kMaxBytes);
+  fakes::LogCapture reopenLog;
+  EXPECT_EQ(eng::KeyValueStore(path).values(), store.values());
+  EXPECT_TRUE(reopenLog.warnings.empty());
+  EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+}
+
 TEST(KeyValueStore, CrashBetweenWriteAndRenameKeepsTheOldValue) {
   fakes::TempDir dir;
   const std::string path = dir.file("store");
@@ -67,6 +135,7 @@ TEST(KeyValueStore, CrashBetweenWriteAndRenameKeepsTheOldValue) {
   EXPECT_EQ(store.getIntegerForKey("highscore"), 10);
   EXPECT_TRUE(log.warnings.empty());
   store.setIntegerForKey("bossesKilled", 1);
+  ASSERT_TRUE(store.flush());
   EXPECT_EQ(slurp(path), kHeader + "bossesKilled=1\nhighscore=10\n");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
@@ -104,6 +173,7 @@ TEST(KeyValueStore, DamagedFileIsSetAsideWithOneWarningAndTheStoreStartsEmpty) {
     EXPECT_EQ(slurp(path + ".damaged-1"), c.text);
     EXPECT_FALSE(fs::exists(path));
     store.setIntegerForKey("highscore", 7);
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(eng::KeyValueStore(path).getIntegerForKey("highscore"), 7);
     EXPECT_EQ(slurp(path + ".damaged-1"), c.text) << "the set-aside copy is never touched";
   }
@@ -131,23 +201,34 @@ TEST(KeyValueStore, BadKeysAreRefusedAndTheFileStaysReadable) {
   eng::KeyValueStore store(path);
   store.setIntegerForKey("good", 1);
   fakes::LogCapture log;
-  for (const char* key : {"a=b", "line\nbreak", "cr\r", ""}) store.setIntegerForKey(key, 5);
-  store.setIntegerForKey(std::string(201, 'k'), 5);
+  for (const char* key : {"a=b", "line\nbreak", "cr\r", ""}) EXPECT_FALSE(store.setIntegerForKey(key, 5));
+  EXPECT_FALSE(store.setIntegerForKey(std::string(201, 'k'), 5));
+  EXPECT_TRUE(store.setIntegerForKey(std::string(200, 'k'), 5));
+  ASSERT_TRUE(store.flush());
   EXPECT_EQ(log.warnings.size(), 5u);
-  EXPECT_EQ(store.values().size(), 1u);
+  EXPECT_EQ(store.values().size(), 2u);
   fakes::LogCapture reopenLog;
-  EXPECT_EQ(eng::KeyValueStore(path).values().size(), 1u);
+  EXPECT_EQ(eng::KeyValueStore(path).values(), store.values());
   EXPECT_TRUE(reopenLog.warnings.empty());
 }
 
-TEST(KeyValueStore, UnwritableFolderKeepsValuesInMemoryWithOneWarning) {
+TEST(KeyValueStore, UnwritableFolderKeepsValuesInMemoryWithOneWarningAndTriesAgain) {
   fakes::TempDir dir;
   spit(dir.file("plain-file"), "x");
-  eng::KeyValueStore store(dir.file("plain-file/sub/store"));
+  const std::string path = dir.file("plain-file/sub/store");
+  eng::KeyValueStore store(path);
   fakes::LogCapture log;
-  store.setIntegerForKey("highscore", 3);
-  store.setIntegerForKey("highscore", 4);
+  EXPECT_TRUE(store.setIntegerForKey("highscore", 3));
+  EXPECT_FALSE(store.flush());
+  EXPECT_TRUE(store.setIntegerForKey("highscore", 4));
+  EXPECT_FALSE(store.flush());
   EXPECT_EQ(store.getIntegerForKey("highscore"), 4);
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_THAT(log.warnings[0], HasSubstr("cannot write the store " + path));
+  // Once the folder can be made, the next try writes the newest values.
+  fs::remove(dir.file("plain-file"));
+  EXPECT_TRUE(store.flush());
+  EXPECT_EQ(slurp(path), kHeader + "highscore=4\n");
   EXPECT_EQ(log.warnings.size(), 1u);
 }
 

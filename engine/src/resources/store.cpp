@@ -6,9 +6,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "engine/log.h"
@@ -18,7 +23,7 @@ namespace eng {
 namespace store_format {
 
 bool validKey(std::string_view key) {
-  if (key.empty() || key.size() > 200) return false;
+  if (key.empty() || key.size() > kMaxKeyBytes) return false;
   for (char c : key) {
     if (c == '=' || c == '\n' || c == '\r' || c == '\0') return false;
   }
@@ -78,6 +83,12 @@ std::string format(const std::map<std::string, int>& values) {
     text += '\n';
   }
   return text;
+}
+
+size_t lineBytes(std::string_view key, int value) {
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  return key.size() + 1 + static_cast<size_t>(end - digits) + 1;
 }
 
 }  // namespace store_format
@@ -171,6 +182,129 @@ std::string setAside(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Replaces the file whole: a reader (or a crash) sees the old text or the new, never a part. Returns
+// what failed, or empty.
+std::string writeFile(const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".tmp";
+  const std::string dir = folderOf(path);
+  std::string step;
+  int fd = -1;
+  if (!makeFolders(dir)) {
+    step = "create " + dir;
+  } else if ((fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) < 0) {
+    step = "create " + tmp;
+  } else if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+    step = "write " + tmp;
+  } else if (::close(std::exchange(fd, -1)) != 0) {
+    step = "close " + tmp;
+  } else if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    step = "replace " + path;
+  } else {
+    // The rename itself is only durable once the folder is synced.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+    return {};
+  }
+  std::string err = errnoText();
+  if (fd >= 0) ::close(fd);
+  ::unlink(tmp.c_str());
+  return "cannot " + step + " (" + err + ")";
+}
+
+// Long enough to take the changes of one frame (a game over sets several keys) into one write.
+constexpr std::chrono::milliseconds kGather{10};
+
+}  // namespace
+
+// The thread that writes the owner's values. The owner changes them only under mutex(), and the writer
+// reads them only under it; everything else here is guarded by it too.
+class KeyValueStore::Writer {
+ public:
+  Writer(std::string path, const std::map<std::string, int>* values)
+      : path_(std::move(path)), values_(values), thread_([this] { run(); }) {}
+  ~Writer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  std::mutex& mutex() { return mutex_; }
+  // Under mutex(), after a change: true when the writer is to be woken (outside the lock).
+  bool noteChange() {
+    ++changes_;
+    return !std::exchange(pending_, true);
+  }
+  void wake() { wake_.notify_one(); }
+
+  // Waits for a write of the values as they are now; true once they are on disk.
+  bool flush() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (written_ == changes_) return true;
+    const uint64_t target = changes_, ticket = ++flushAsked_;
+    wake_.notify_one();
+    done_.wait(lock, [&] { return flushServed_ >= ticket; });
+    return written_ >= target;
+  }
+
+  // The message of a failed write not yet reported, once per run of failures; else empty.
+  std::string takeFailure() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(failure_, {});
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return pending_ || flushAsked_ != flushServed_ || stopping_; });
+      if (pending_ && flushAsked_ == flushServed_ && !stopping_)
+        wake_.wait_for(lock, kGather, [&] { return flushAsked_ != flushServed_ || stopping_; });
+      const uint64_t serving = flushAsked_;
+      // After a failed write, only a new change or a flush tries again.
+      if (written_ != changes_ && (pending_ || serving != flushServed_ || stopping_)) {
+        const uint64_t taken = changes_;
+        const std::string text = store_format::format(*values_);
+        pending_ = false;
+        lock.unlock();
+        std::string error = writeFile(path_, text);
+        lock.lock();
+        if (error.empty()) {
+          written_ = taken;
+          failing_ = false;
+        } else if (!std::exchange(failing_, true)) {
+          failure_ = "cannot write the store " + path_ + ": " + error +
+                     "; its values are kept in memory and written again on the next change";
+        }
+      } else {
+        pending_ = false;
+      }
+      flushServed_ = serving;
+      done_.notify_all();
+      if (stopping_ && !pending_ && flushAsked_ == flushServed_) return;
+    }
+  }
+
+  const std::string path_;
+  const std::map<std::string, int>* const values_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  uint64_t changes_ = 0, written_ = 0;  // changes made so far, and how many of them the file holds
+  bool pending_ = false;                // a change the writer has not taken yet
+  uint64_t flushAsked_ = 0, flushServed_ = 0;
+  bool stopping_ = false;
+  bool failing_ = false;
+  std::string failure_;
+  std::thread thread_;  // last: starts once the rest is made
+};
+
 std::string KeyValueStore::defaultPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // Relative values are to be ignored, as the base-directory convention says.
@@ -181,6 +315,7 @@ std::string KeyValueStore::defaultPath() {
 }
 
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
+  fileBytes_ = store_format::kHeaderBytes;
   if (path_.empty()) {
     log(LogLevel::Warning, "store",
         "no data folder (neither XDG_DATA_HOME nor HOME): values last for this run only");
@@ -190,6 +325,8 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
   std::string why;
   switch (readStore(path_, values_, why)) {
     case Load::Ok:
+      for (const auto& [key, value] : values_) fileBytes_ += store_format::lineBytes(key, value);
+      return;
     case Load::Absent:
       return;
     case Load::Unreadable:
@@ -216,54 +353,62 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
   }
 }
 
+KeyValueStore::~KeyValueStore() {
+  if (writer_) flush();
+}
+
 int KeyValueStore::getIntegerForKey(const std::string& key, int fallback) const {
   auto it = values_.find(key);
   return it == values_.end() ? fallback : it->second;
 }
 
-void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+bool KeyValueStore::setIntegerForKey(const std::string& key, int value) {
   if (!store_format::validKey(key)) {
-    warnOnce("store-key:" + key,
-             "refusing store key '" + key + "' (empty, too long, or with '=' or a line break)");
-    return;
+    warnOnce("store-key:" + key, "refusing store key '" + key + "' (empty, longer than " +
+                                     std::to_string(store_format::kMaxKeyBytes) +
+                                     " bytes, or with '=' or a line break)");
+    return false;
   }
-  values_[key] = value;
-  if (writable_) save();
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return true;
+  const size_t bytes = fileBytes_ + store_format::lineBytes(key, value) -
+                       (it != values_.end() ? store_format::lineBytes(key, it->second) : 0);
+  if (bytes > store_format::kMaxBytes) {
+    // The reader would set such a file aside as damaged, and every value in it would be lost.
+    if (!std::exchange(warnedFull_, true))
+      log(LogLevel::Warning, "store",
+          "refusing store key '" + key + "': " + path_ + " would pass " +
+              std::to_string(store_format::kMaxBytes) + " bytes (further refusals are not reported)");
+    return false;
+  }
+  fileBytes_ = bytes;
+  if (!writable_) {
+    values_.insert_or_assign(it, key, value);
+    return true;
+  }
+  if (!writer_) writer_ = std::make_unique<Writer>(path_, &values_);
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex());
+    values_.insert_or_assign(it, key, value);
+    wake = writer_->noteChange();
+  }
+  if (wake) writer_->wake();
+  reportWriteFailure();
+  return true;
 }
 
-bool KeyValueStore::save() {
-  const std::string tmp = path_ + ".tmp";
-  const std::string dir = folderOf(path_);
-  std::string step;
-  bool ok = false;
-  int fd = -1;
-  if (!makeFolders(dir)) {
-    step = "create " + dir;
-  } else if ((fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) < 0) {
-    step = "create " + tmp;
-  } else if (!writeAll(fd, store_format::format(values_)) || ::fsync(fd) != 0) {
-    step = "write " + tmp;
-  } else if (::close(std::exchange(fd, -1)) != 0) {
-    step = "close " + tmp;
-  } else if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    step = "replace " + path_;
-  } else {
-    ok = true;
-    // The rename itself is only durable once the folder is synced.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-  }
-  if (!ok) {
-    std::string err = errnoText();
-    if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
-    warnOnce("store-write:" + path_,
-             "cannot " + step + " (" + err + "); the store keeps its values for this run only");
-  }
+bool KeyValueStore::flush() {
+  if (!writable_) return false;
+  if (!writer_) return true;
+  const bool ok = writer_->flush();
+  reportWriteFailure();
   return ok;
+}
+
+void KeyValueStore::reportWriteFailure() {
+  std::string failure = writer_->takeFailure();
+  if (!failure.empty()) log(LogLevel::Warning, "store", failure);
 }
 
 }  // namespace eng
