@@ -3,8 +3,6 @@
 #include "combat/meteor.h"
 #include "opponents/boss.h"
 #include "opponents/enemy.h"
-#include "player/player.h"
-#include "player/pocisk.h"
 
 namespace zen {
 
@@ -14,12 +12,6 @@ void takeOff(const eng::RefPtr<eng::Sprite>& sprite) {
 }
 }  // namespace
 
-player::~player() {
-  takeOff(sprite);
-}
-pocisk::~pocisk() {
-  takeOff(sprite);
-}
 enemy::~enemy() {
   takeOff(sprite);
 }

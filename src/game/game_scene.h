@@ -83,7 +83,8 @@ class GameScene : public eng::Scene, public GameState {
   // --- player/weapons.cpp: weapons, ammunition and overheating ---------------------------------------------
   void pasekPociskowUpdate(float elapsed);
   void updateGunsAmmo(bool redrawOnly);
-  pocisk* shootPocisk(eng::Vec2 target);
+  // The bomb when one was made (not yet launched: the caller moves it, then lets go of its sprite).
+  std::unique_ptr<pocisk> shootPocisk(eng::Vec2 target);
   void deactivateChart(const std::string& name);
   void changeChartsTextures(const std::string& name);
   void detonateBomb(eng::Node* node);

@@ -13,6 +13,9 @@ struct SessionValues {
   float MAX_SPEED_BULLET = 1100.0f;
   // Counts minigun shots so that only every few of them plays the sound.
   int32_t minigunSoundCounter = 0;
+  // Set by the first explosion that destroys an ordinary enemy ship, never cleared: from then on every
+  // explosion asks for the tutorial's weapon goals.
+  bool explosionKilledShip = false;
 };
 
 }  // namespace zen

@@ -3,6 +3,7 @@
 
 #include "engine/action.h"
 #include "engine/audio.h"
+#include "engine/particle_system.h"
 #include "game/game_scene.h"
 #include "player/player.h"
 #include "player/pocisk.h"
@@ -93,14 +94,17 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     } else if (bombSelected) {
       if (audio) audio->playEffect("bomb_drop.mp3");
       showViewFinder(p);
-      if (pocisk* bomb = shootPocisk(p)) {
+      if (std::unique_ptr<pocisk> bomb = shootPocisk(p)) {
         const eng::Vec2 from = playerShip->sprite->getPosition();
         const eng::Vec2 d = p - from;
         bomb->sprite->setPosition(from);
         bomb->sprite->setRotation(std::atan2(d.y, d.x) * -57.29f + 90.f);
-        bomb->sprite->runAction(eng::Sequence::create(
+        // The sequence belongs to the bomb's sprite: once the sprite leaves the scene it never calls back.
+        bomb->runAction(eng::Sequence::create(
             {eng::MoveTo::create(0.7f, p), eng::TintTo::create(0.5f, 255, 0, 0),
              eng::CallFuncN::create([this](eng::Node* n) { detonateBomb(n); }), eng::RemoveSelf::create()}));
+        // The scene and playerBullets hold the sprite from here on.
+        bomb->sprite.reset();
         updateGunsAmmo(false);
       }
     }
@@ -108,8 +112,26 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
   }
 }
 
-void GameScene::onTouchesMoved(const std::vector<eng::Touch*>&) {
+void GameScene::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
   trace("onTouchesMoved");
+  if (!gameRunning || !minigunSelected || touches.empty()) return;
+  const eng::Vec2 p = touches.front()->getLocation();
+  for (auto& chart : weaponCharts)
+    if (chart->getBoundingBox().containsPoint(p)) return;
+
+  if (session->minigunSoundCounter++ >= 3) {
+    if (auto* audio = director->getAudioEngine()) audio->playEffect("minigun.mp3");
+    session->minigunSoundCounter = 0;
+  }
+  auto spark = eng::ParticleSystem::create(effect("click.plist"));
+  spark->setAutoRemoveOnFinish(true);
+  spark->setPosition(p);
+  addChild(spark.get());
+
+  // Each move costs two rounds: one here, one in the ammunition count.
+  --minigunAmmo;
+  updateGunsAmmo(false);
+  shootPocisk(p);
 }
 
 void GameScene::setUpAccelerometer() {
@@ -120,12 +142,37 @@ void GameScene::setUpAccelerometer() {
   director->getEventDispatcher().addEventListenerWithSceneGraphPriority(accelerometerListener_.get(), this);
 }
 
-void GameScene::onAcceleraction(const eng::Acceleration&) {
+void GameScene::onAcceleraction(const eng::Acceleration& acc) {
   trace("onAcceleraction");
+  if (!gameRunning || !playerShip || !playerShip->sprite) return;
+  const double ax = acc.x, ay = acc.y, k = playerShip->steeringFactor;
+  const auto dx = static_cast<float>(ax * 0.75 + ax * 0.25 * 100 * k);
+  const auto dy = static_cast<float>(k * (ay * 0.75 + ay * 0.25 * 100 + 15));
+  playerShip->move({dx, dy});
+
+  eng::Sprite& ship = *playerShip->sprite;
+  const float W = visibleSize.width, H = visibleSize.height;
+  const eng::Size cs = ship.getContentSize();
+  const float halfW = cs.width * 0.5f * ship.getScale(), halfH = cs.height * 0.5f * ship.getScale();
+  if (ship.getPositionX() > W - halfW)
+    ship.setPositionX(W - halfW);
+  else if (ship.getPositionX() < halfW)
+    ship.setPositionX(halfW);
+  const float floor = (H - playAreaSize.height) + halfH;
+  if (ship.getPositionY() > H - halfH)
+    ship.setPositionY(H - halfH);
+  else if (ship.getPositionY() < floor)
+    ship.setPositionY(floor);
 }
 
-void GameScene::showViewFinder(eng::Vec2) {
+void GameScene::showViewFinder(eng::Vec2 point) {
   trace("showViewFinder");
+  auto mark = eng::Sprite::create("viewFinder.png");
+  mark->setPosition(point);
+  mark->setScale(0.4f);
+  addChild(mark.get());
+  mark->runAction(eng::Sequence::create({eng::FadeOut::create(1.0f), eng::RemoveSelf::create()}));
+  if (level >= 8) mark->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.7f, 360.f)));
 }
 
 }  // namespace zen
