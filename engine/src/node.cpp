@@ -43,7 +43,7 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
 }  // namespace
 
 RefPtr<Node> Node::create() {
-  return makeRef<Node>();
+  return RefPtr<Node>(new Node());
 }
 
 Node::Node() = default;
@@ -399,13 +399,13 @@ void Node::draw(Renderer&, const AffineTransform&, float) {}
 // --- scene and layer ------------------------------------------------------------------------------------
 
 RefPtr<Scene> Scene::create() {
-  auto s = makeRef<Scene>();
+  RefPtr<Scene> s(new Scene());
   if (Director* d = Director::getInstance()) s->setContentSize(d->getVisibleSize());
   return s;
 }
 
 RefPtr<Layer> Layer::create() {
-  auto l = makeRef<Layer>();
+  RefPtr<Layer> l(new Layer());
   if (!l->init()) return nullptr;
   return l;
 }

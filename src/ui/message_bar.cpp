@@ -35,8 +35,8 @@ void messageBar::showMessage(eng::Node* node, float seconds) {
       eng::Sequence::create({eng::MoveBy::create(0.4f, {0.f, -barHeight_}), eng::DelayTime::create(seconds),
                              eng::CallFunc::create([this] { hideMessage(); })});
   show->setTag(kShowTag);
-  bar->runAction(show.get());
-  if (pushedNode) pushedNode->runAction(eng::MoveBy::create(0.4f, {0.f, -barHeight_}).get());
+  bar->runAction(show);
+  if (pushedNode) pushedNode->runAction(eng::MoveBy::create(0.4f, {0.f, -barHeight_}));
   if (events_) events_->bar(label->getString());
 }
 
@@ -51,13 +51,11 @@ void messageBar::hideMessage() {
     b->removeFromParent();
     l->removeFromParent();
   };
-  bar->runAction(
-      eng::Sequence::create({eng::MoveBy::create(0.3f, {0.f, barHeight_}), eng::CallFunc::create(removeBoth)})
-          .get());
-  label->runAction(
-      eng::Sequence::create({eng::MoveBy::create(0.3f, {0.f, barHeight_}), eng::CallFunc::create(removeBoth)})
-          .get());
-  if (pushedNode) pushedNode->runAction(eng::MoveBy::create(0.4f, {0.f, barHeight_}).get());
+  bar->runAction(eng::Sequence::create(
+      {eng::MoveBy::create(0.3f, {0.f, barHeight_}), eng::CallFunc::create(removeBoth)}));
+  label->runAction(eng::Sequence::create(
+      {eng::MoveBy::create(0.3f, {0.f, barHeight_}), eng::CallFunc::create(removeBoth)}));
+  if (pushedNode) pushedNode->runAction(eng::MoveBy::create(0.4f, {0.f, barHeight_}));
 }
 
 void messageBar::destructor() {

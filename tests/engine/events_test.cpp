@@ -70,7 +70,7 @@ TEST_F(EventsTest, ListenersOutsideTheRunningSceneOrDisabledGetNothing) {
   EXPECT_EQ(log, std::vector<std::string>{"n:1"});
   log.clear();
   n->removeFromParent();  // cleanup drops the listener for good
-  scene->addChild(Node::create().get());
+  scene->addChild(Node::create());
   send(TouchPhase::Began, {touchAt(1, {1, 1})});
   EXPECT_TRUE(log.empty());
 }

@@ -26,11 +26,11 @@ RefPtr<Node> named(const std::string& name) {
 
 TEST(NodeTree, ChildrenAreOrderedByZThenArrival) {
   auto root = Node::create();
-  root->addChild(named("a").get(), 0);
-  root->addChild(named("b").get(), -1);
-  root->addChild(named("c").get(), 0);
-  root->addChild(named("d").get(), 2);
-  root->addChild(named("e").get(), -1);
+  root->addChild(named("a"), 0);
+  root->addChild(named("b"), -1);
+  root->addChild(named("c"), 0);
+  root->addChild(named("d"), 2);
+  root->addChild(named("e"), -1);
   EXPECT_EQ(names(*root), (std::vector<std::string>{"b", "e", "a", "c", "d"}));
   // A child moved to a new z comes after those already there.
   root->getChildByName("a")->setLocalZOrder(2);
@@ -110,13 +110,12 @@ TEST_F(EngineTest, RemovingANodeOrItsParentInsideItsActionCallbackIsSafeAndStops
     Node* n = addNode(parent);
     WeakPtr<Node> weakNode(n), weakParent(parent);
     Vec2 seen(-1, -1);
-    n->runAction(MoveBy::create(1.f, {600, 0}).get());
+    n->runAction(MoveBy::create(1.f, {600, 0}));
     n->runAction(Sequence::create({DelayTime::create(0.05f), CallFuncN::create([&, parentToo](Node* self) {
                                      (parentToo ? self->getParent() : self)->removeFromParent();
                                      seen = self->getPosition();  // still alive inside its call-back
                                    }),
-                                   MoveBy::create(1.f, {0, 600})})
-                     .get());
+                                   MoveBy::create(1.f, {0, 600})}));
     steps(10);
     EXPECT_NEAR(seen.x, 30, 1e-3);
     // Its actions stopped, so nothing held it: the node is gone, and its parent with it if removed.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/ref.h"
@@ -22,9 +23,8 @@ inline constexpr int kInvalidTag = -1;
 
 class Node : public Ref {
  public:
+  // Nodes are made by their create functions, so every node lives behind a counted handle.
   static RefPtr<Node> create();
-
-  Node();
   ~Node() override;
 
   // --- tree ---------------------------------------------------------------------------------------------
@@ -33,6 +33,12 @@ class Node : public Ref {
   void addChild(Node* child);
   void addChild(Node* child, int localZOrder);
   void addChild(Node* child, int localZOrder, int tag);
+  // The same from a handle, a temporary one included: the child is retained before the handle goes.
+  template <class T, class... Rest>
+  requires std::is_convertible_v<T*, Node*>
+  void addChild(const RefPtr<T>& child, Rest... zOrderAndTag) {
+    addChild(static_cast<Node*>(child.get()), zOrderAndTag...);
+  }
   // Detaches this node from its parent; with cleanup (the default) its actions and timers stop.
   // Safe inside this node's own call-backs and during any child iteration; a no-op without a parent.
   void removeFromParent();
@@ -109,6 +115,10 @@ class Node : public Ref {
   // Starts the action on this node and returns it. Actions of a node outside the running scene wait
   // until it enters; they advance in the director's game time.
   Action* runAction(Action* action);
+  template <class A>
+  requires std::is_convertible_v<A*, Action*> Action* runAction(const RefPtr<A>& action) {
+    return runAction(static_cast<Action*>(action.get()));
+  }
   void stopAllActions();
   void stopAction(Action* action);
   void stopActionByTag(int tag);
@@ -146,6 +156,7 @@ class Node : public Ref {
   virtual void draw(Renderer& renderer, const AffineTransform& world, float opacity);
 
  protected:
+  Node();
   void markTransformDirty() { transformDirty_ = true; }
 
  private:
@@ -183,6 +194,9 @@ class Node : public Ref {
 class Scene : public Node {
  public:
   static RefPtr<Scene> create();
+
+ protected:
+  Scene() = default;
 };
 
 // A node that fills the visible size and is meant to receive touch and accelerometer events.
@@ -191,6 +205,9 @@ class Layer : public Node {
   static RefPtr<Layer> create();
   // Sets the content size to the visible size; false if the engine is not ready.
   virtual bool init();
+
+ protected:
+  Layer() = default;
 };
 
 }  // namespace eng

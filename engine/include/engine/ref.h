@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -49,28 +50,39 @@ class Ref {
   WeakControl* weak_ = nullptr;
 };
 
-// A counted reference to a Ref-derived object. Null by default.
+// A counted reference to a Ref-derived object. Null by default. It converts only to its bases, and a raw
+// pointer comes only from a RefPtr that outlives the expression: a temporary's get() would dangle.
 template <class T>
 class RefPtr {
  public:
   RefPtr() = default;
   RefPtr(std::nullptr_t) {}
-  explicit RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+  explicit RefPtr(T* p) : p_(p) {
+    if (p_) p_->retain();
+  }
   RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
   RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U>
-  RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
+  requires std::is_convertible_v<U*, T*> RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
   template <class U>
-  RefPtr(RefPtr<U>&& o) noexcept : p_(o.detach()) {}
-  ~RefPtr() { if (p_) p_->release(); }
+  requires std::is_convertible_v<U*, T*> RefPtr(RefPtr<U>&& o)
+  noexcept : p_(o.detach()) {}
+  ~RefPtr() {
+    if (p_) p_->release();
+  }
 
-  RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+  RefPtr& operator=(RefPtr o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
 
-  T* get() const { return p_; }
+  T* get() const& { return p_; }
+  T* get() const&& = delete;
   T* operator->() const { return p_; }
   T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
-  operator T*() const { return p_; }
+  operator T*() const& { return p_; }
+  operator T*() const&& = delete;
   void reset() { RefPtr().swap(*this); }
   void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }
   // Gives up this reference without releasing it.
@@ -80,6 +92,7 @@ class RefPtr {
   T* p_ = nullptr;
 };
 
+// For classes whose constructors are open; nodes are made by their own create functions.
 template <class T, class... Args>
 RefPtr<T> makeRef(Args&&... args) {
   return RefPtr<T>(new T(std::forward<Args>(args)...));
@@ -94,9 +107,16 @@ template <class T>
 class WeakPtr {
  public:
   WeakPtr() = default;
-  WeakPtr(T* p) : c_(p ? static_cast<Ref*>(p)->weakControl() : nullptr) { if (c_) ++c_->handles; }
-  WeakPtr(const WeakPtr& o) : c_(o.c_) { if (c_) ++c_->handles; }
-  WeakPtr& operator=(WeakPtr o) noexcept { std::swap(c_, o.c_); return *this; }
+  WeakPtr(T* p) : c_(p ? static_cast<Ref*>(p)->weakControl() : nullptr) {
+    if (c_) ++c_->handles;
+  }
+  WeakPtr(const WeakPtr& o) : c_(o.c_) {
+    if (c_) ++c_->handles;
+  }
+  WeakPtr& operator=(WeakPtr o) noexcept {
+    std::swap(c_, o.c_);
+    return *this;
+  }
   ~WeakPtr() {
     if (c_ && --c_->handles == 0 && !c_->object) delete c_;
   }

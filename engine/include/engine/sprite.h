@@ -38,6 +38,9 @@ class MenuItemImage : public Sprite {
   static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected, Callback cb);
   void activate();
 
+ protected:
+  MenuItemImage() = default;
+
  private:
   Callback callback_;
   RefPtr<Texture> normal_, selected_;
@@ -50,6 +53,9 @@ class Menu : public Node {
  public:
   static RefPtr<Menu> create(std::initializer_list<MenuItemImage*> items);
   void onEnter() override;
+
+ protected:
+  Menu() = default;
 
  private:
   bool touchBegan(const Touch& touch);
