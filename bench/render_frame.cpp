@@ -102,7 +102,7 @@ struct Target {
       surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
       sdl = SDL_CreateSoftwareRenderer(surface);
     }
-    renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH}, surface);
+    renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH});
     // Particle systems find their texture by name, as the game's effects do.
     dir = std::filesystem::temp_directory_path() / ("render_frame_" + std::to_string(SDL_GetTicks64()));
     std::filesystem::create_directories(dir);
@@ -116,12 +116,9 @@ struct Target {
     rawParticle = SDL_CreateTextureFromSurface(sdl, particle->surface());
     SDL_SetTextureBlendMode(rawSprite, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(rawParticle, SDL_BLENDMODE_ADD);
-    // Sampled as the engine samples: its uploads filter linearly; drawing into pixels it takes the nearest
-    // texel for quads that are not magnified, as all of these are.
-    if (gl) {
-      SDL_SetTextureScaleMode(rawSprite, SDL_ScaleModeLinear);
-      SDL_SetTextureScaleMode(rawParticle, SDL_ScaleModeLinear);
-    }
+    // Sampled as the engine samples: its uploads filter linearly.
+    SDL_SetTextureScaleMode(rawSprite, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(rawParticle, SDL_ScaleModeLinear);
   }
   ~Target() {
     sprite.reset();
@@ -247,7 +244,6 @@ void renderFrame(benchmark::State& state, bool gl) {
   for (auto _ : state) {
     for (int side = 0; side < 2; ++side) {
       const bool isEngine = (side == 0) == engineFirst;
-      if (getenv("ONLY") && (atoi(getenv("ONLY"))==1) != isEngine) continue;
       const auto a = clock::now();
       isEngine ? engineFrame(t, scene) : naiveFrame(t, frame, scene);
       (isEngine ? engine : naive)
@@ -261,9 +257,9 @@ void renderFrame(benchmark::State& state, bool gl) {
     const size_t h = v.size() / 2;
     return v.size() % 2 ? v[h] : 0.5 * (v[h - 1] + v[h]);
   };
-  const double em = engine.empty()?1:median(engine), nm = naive.empty()?1:median(naive);
-  const double emin = engine.empty()?1: *std::min_element(engine.begin(), engine.end());
-  const double nmin = naive.empty()?1:*std::min_element(naive.begin(), naive.end());
+  const double em = median(engine), nm = median(naive);
+  const double emin = *std::min_element(engine.begin(), engine.end());
+  const double nmin = *std::min_element(naive.begin(), naive.end());
   state.counters["engine_ms"] = em;
   state.counters["naive_ms"] = nm;
   state.counters["ratio"] = em / nm;

@@ -51,9 +51,8 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
   config_ = config;
   sdlb::BackendOptions bo;
   bo.logicalSize = config.size;
-  bo.window = config.window;
   bo.assetsDir = config.assetsDir;
-  backend_ = sdlb::Backend::create(bo, error);
+  backend_ = sdlb::Backend::create(config.backend, bo, error);
   if (!backend_) return false;
 
   store_ = std::make_unique<eng::KeyValueStore>(config.storePath);

@@ -37,7 +37,7 @@ struct DriverConfig {
   uint64_t seed = 1;
   std::string storePath;
   std::string assetsDir;
-  bool window = false;
+  std::string backend = "headless";   // a name sdlb::Backend::create knows
   bool recordEvents = true;           // false when no dump can ever be printed
   std::string scriptName = "script";  // for warnings about lines that had no effect
 };

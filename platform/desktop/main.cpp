@@ -164,7 +164,7 @@ int run(int argc, char** argv) {
   TempStore temp;
   auto driver = std::make_unique<desk::Driver>();
   if (window) {
-    config.window = true;
+    config.backend = "window";
     config.storePath = o.storePath.value_or(eng::KeyValueStore::defaultPath());
     config.recordEvents = anyDump;
     const std::string recording = recordingPath();
@@ -195,7 +195,7 @@ int run(int argc, char** argv) {
     if (!plan.dumpEvery) plan.dumpEvery = kDemoDumpEvery;
     anyDump = true;
   }
-  config.window = false;
+  config.backend = "headless";
   config.recordEvents = anyDump;
   if (!plan.until) plan.until = kHeadlessUntil;
   if (o.storePath) {

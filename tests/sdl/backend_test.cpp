@@ -60,7 +60,7 @@ TEST(Backend, HeadlessRendersTheSceneIntoAPngOfTheLogicalSize) {
   TempDir dir;
   sdlt::writePng(dir.file("red.png"), 8, 8, {255, 0, 0, 255});
   std::string error;
-  auto backend = sdlb::Backend::create({kLogical, false, "t", dir.path()}, &error);
+  auto backend = sdlb::Backend::create("headless", {kLogical, "t", dir.path()}, &error);
   ASSERT_NE(backend, nullptr) << error;
   EXPECT_FALSE(backend->hasWindow());
   eng::Services s = backend->services();
@@ -85,7 +85,7 @@ TEST(Backend, HeadlessRendersTheSceneIntoAPngOfTheLogicalSize) {
 
 TEST(Backend, ScreenshotToABadPathFailsWithOneWarning) {
   TempDir dir;
-  auto backend = sdlb::Backend::create({kLogical, false, "t", dir.path()}, nullptr);
+  auto backend = sdlb::Backend::create("headless", {kLogical, "t", dir.path()}, nullptr);
   ASSERT_NE(backend, nullptr);
   eng::Director director(kLogical, backend->services());
   for (const std::string& path : {dir.file("no/such/folder/shot.png"), std::string()}) {
@@ -98,7 +98,7 @@ TEST(Backend, ScreenshotToABadPathFailsWithOneWarning) {
 TEST(Backend, RefusesNonsenseSizes) {
   for (eng::Size size : {eng::Size{0, 100}, eng::Size{100, -1}, eng::Size{NAN, 100}, eng::Size{1e6f, 100}}) {
     std::string error;
-    EXPECT_EQ(sdlb::Backend::create({size, false, "t", ""}, &error), nullptr);
+    EXPECT_EQ(sdlb::Backend::create("headless", {size, "t", ""}, &error), nullptr);
     EXPECT_FALSE(error.empty());
   }
 }
@@ -110,7 +110,7 @@ class WindowBackend : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     sdlt::writePng(dir.file("red.png"), 8, 8, {255, 0, 0, 255});
     std::string error;
-    backend = sdlb::Backend::create({kLogical, true, "Zentrova test", dir.path()}, &error);
+    backend = sdlb::Backend::create("window", {kLogical, "Zentrova test", dir.path()}, &error);
     const bool noDisplay = error.rfind("cannot start video", 0) == 0 || error.rfind("no display", 0) == 0;
     if (!backend && noDisplay) GTEST_SKIP() << error;
     ASSERT_NE(backend, nullptr) << error;
@@ -272,7 +272,7 @@ TEST_F(WindowBackend, FocusIsBackgroundAndForegroundAndMTogglesMute) {
 TEST_F(WindowBackend, OpensPortraitAtMostNineTenthsOfTheDisplayHigh) {
   backend.reset();
   std::string error;
-  auto tall = sdlb::Backend::create({{640, 1136}, true, "Zentrova", dir.path()}, &error);
+  auto tall = sdlb::Backend::create("window", {{640, 1136}, "Zentrova", dir.path()}, &error);
   ASSERT_NE(tall, nullptr) << error;
   SDL_Rect usable;
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);

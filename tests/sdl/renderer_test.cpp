@@ -8,9 +8,8 @@
 
 namespace {
 
-// A software renderer onto a small surface, and solid textures to draw with. Every case runs twice: drawn
-// straight into the surface's pixels, and through SDL's own geometry calls.
-class SdlRendererTest : public ::testing::TestWithParam<bool> {
+// SDL's software renderer onto a small surface, as screenshots use it, and solid textures to draw with.
+class SdlRendererTest : public ::testing::Test {
  protected:
   static constexpr int kW = 64, kH = 96;
   void SetUp() override {
@@ -19,9 +18,7 @@ class SdlRendererTest : public ::testing::TestWithParam<bool> {
     renderer = make({kW, kH});
   }
   std::unique_ptr<sdlb::SdlRenderer> make(eng::Size logical) {
-    auto r = std::make_unique<sdlb::SdlRenderer>(sdl, logical, GetParam() ? target : nullptr);
-    EXPECT_EQ(r->drawsDirect(), GetParam());
-    return r;
+    return std::make_unique<sdlb::SdlRenderer>(sdl, logical);
   }
   void TearDown() override {
     white.reset();
@@ -46,7 +43,7 @@ class SdlRendererTest : public ::testing::TestWithParam<bool> {
   eng::RefPtr<sdlb::SdlTexture> white;
 };
 
-TEST_P(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
+TEST_F(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
   white = solid(4, 4, {255, 255, 255, 255});
   renderer->beginFrame({0, 0, 40, 255});
   // A 10x20 quad at (5, 5): the bottom-left of the scene is the bottom-left of the picture.
@@ -72,7 +69,7 @@ TEST_P(SdlRendererTest, SceneYPointsUpAndTransformsApply) {
   EXPECT_EQ(at(62, 85).r, 0);
 }
 
-TEST_P(SdlRendererTest, TintOpacityAndBlendModes) {
+TEST_F(SdlRendererTest, TintOpacityAndBlendModes) {
   white = solid(4, 4, {255, 255, 255, 255});
   struct Case {
     const char* what;
@@ -106,7 +103,7 @@ TEST_P(SdlRendererTest, TintOpacityAndBlendModes) {
   }
 }
 
-TEST_P(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
+TEST_F(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
   white = solid(4, 4, {255, 255, 255, 255});
   renderer->beginFrame({0, 0, 0, 255});
   const eng::Vec2 places[] = {{-50, 10}, {kW + 1, 10}, {10, -40}, {10, kH + 1}, {NAN, 0}, {10, 10}, {-5, -5}};
@@ -124,12 +121,12 @@ TEST_P(SdlRendererTest, QuadsOffScreenAreCulledAndNothingIsDrawnForThem) {
   EXPECT_EQ(renderer->stats().quads, 10u);
   EXPECT_EQ(renderer->stats().triangles, 1u);
   EXPECT_EQ(renderer->stats().culled, 9u);  // all but the last two places, which overlap the picture
-  // Straight into pixels the two visible quads are one batch; through SDL each is one rotated copy.
-  EXPECT_EQ(renderer->stats().batches, GetParam() ? 1u : 0u);
-  EXPECT_EQ(renderer->stats().copies, GetParam() ? 0u : 2u);
+  // Each visible quad is one of SDL's rotated copies; no geometry batch was needed.
+  EXPECT_EQ(renderer->stats().batches, 0u);
+  EXPECT_EQ(renderer->stats().copies, 2u);
 }
 
-TEST_P(SdlRendererTest, ExtremeTransformsAreClippedOrDropped) {
+TEST_F(SdlRendererTest, ExtremeTransformsAreClippedOrDropped) {
   white = solid(4, 4, {255, 255, 255, 255});
   const float big = 1e9f, inf = INFINITY;
   const eng::AffineTransform huge{big, 0, 0, big, -big * 0.5f, -big * 0.5f};
@@ -144,15 +141,12 @@ TEST_P(SdlRendererTest, ExtremeTransformsAreClippedOrDropped) {
   renderer->drawTriangles(white.get(), wild, 3, eng::BlendMode::Additive);
   renderer->endFrame();
   SDL_RenderFlush(sdl);
-  // Nothing broke and nothing green got through. Drawn into pixels the giant quad covers the whole target
-  // (SDL's own software rasteriser gives up on coordinates this size and draws nothing).
+  // Nothing broke and nothing green got through (SDL's software rasteriser gives up on coordinates this size
+  // and draws nothing of the giant quads).
   EXPECT_EQ(at(kW / 2, kH / 2).g, 0);
-  if (GetParam()) {
-    EXPECT_EQ(at(kW / 2, kH / 2).r, 255);
-  }
 }
 
-TEST_P(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
+TEST_F(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
   white = solid(4, 4, {255, 255, 255, 255});
   auto other = solid(4, 4, {255, 255, 255, 255});
   const eng::Color4B blue{0, 0, 255, 255};
@@ -173,7 +167,34 @@ TEST_P(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
   EXPECT_EQ(at(kW - 2, kH - 2).b, 0);  // outside the triangle
 }
 
-TEST_P(SdlRendererTest, LetterboxedTargetKeepsBarsBlackAndDrawsNothingIntoThem) {
+TEST_F(SdlRendererTest, AWholeImageTrianglePairIsDrawnAsOneCopy) {
+  white = solid(4, 4, {255, 255, 255, 255});
+  const eng::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  // Laid out as a particle: bottom-left, bottom-right, top-right, bottom-left, top-right, top-left.
+  auto pair = [](eng::Vec2 bl, eng::Vec2 size, eng::Color4B c, eng::Vertex* v) {
+    const eng::Vec2 br{bl.x + size.x, bl.y}, tr{bl.x + size.x, bl.y + size.y}, tl{bl.x, bl.y + size.y};
+    v[0] = {bl, {0, 1}, c}, v[1] = {br, {1, 1}, c}, v[2] = {tr, {1, 0}, c};
+    v[3] = {bl, {0, 1}, c}, v[4] = {tr, {1, 0}, c}, v[5] = {tl, {0, 0}, c};
+  };
+  eng::Vertex v[18];
+  pair({10, 10}, {20, 30}, red, v);
+  pair({40, 60}, {10, 10}, green, v + 6);
+  pair({-100, 10}, {10, 10}, green, v + 12);  // off the picture
+  v[8].color = red;                           // one corner of another colour: no longer one copy, still drawn
+  renderer->beginFrame({0, 0, 0, 255});
+  renderer->drawTriangles(white.get(), v, 18, eng::BlendMode::Alpha);
+  renderer->endFrame();
+  SDL_RenderFlush(sdl);
+  EXPECT_EQ(renderer->stats().triangles, 6u);
+  EXPECT_EQ(renderer->stats().copies, 1u);
+  EXPECT_EQ(renderer->stats().culled, 2u);
+  EXPECT_EQ(at(11, 11).r, 255);
+  EXPECT_EQ(at(29, 39).r, 255);
+  EXPECT_EQ(at(31, 20).r, 0);
+  EXPECT_GT(at(45, 65).g, 0);
+}
+
+TEST_F(SdlRendererTest, LetterboxedTargetKeepsBarsBlackAndDrawsNothingIntoThem) {
   // The logical picture is 32x96 inside the 64x96 target: bars of 16 on each side.
   auto narrowPtr = make({32, 96});
   sdlb::SdlRenderer& narrow = *narrowPtr;
@@ -190,7 +211,7 @@ TEST_P(SdlRendererTest, LetterboxedTargetKeepsBarsBlackAndDrawsNothingIntoThem) 
   EXPECT_EQ(sdlt::colourAt(target, 32, 92).r, 255);
 }
 
-TEST_P(SdlRendererTest, TexturesSurviveTheirRendererAndMoveToANewOne) {
+TEST_F(SdlRendererTest, TexturesSurviveTheirRendererAndMoveToANewOne) {
   white = solid(4, 4, {255, 255, 255, 255});
   renderer->beginFrame({0, 0, 0, 255});
   renderer->drawTexture(*white, translate(0, 0), {10, 10}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
@@ -206,7 +227,7 @@ TEST_P(SdlRendererTest, TexturesSurviveTheirRendererAndMoveToANewOne) {
   EXPECT_EQ(at(5, 5).g, 255);
 }
 
-TEST_P(SdlRendererTest, MagnifiedTexturesAreSmoothAndUnscaledOnesExact) {
+TEST_F(SdlRendererTest, MagnifiedTexturesAreSmoothAndUnscaledOnesExact) {
   // Texels black, white, black, white drawn 1:1 come out as they are; a black and a white texel
   // stretched over the whole width must ramp, not step.
   auto stripes = [](int w) {
@@ -246,8 +267,5 @@ TEST_P(SdlRendererTest, MagnifiedTexturesAreSmoothAndUnscaledOnesExact) {
   EXPECT_GT(fringe, 0);
   EXPECT_LT(fringe, at(32, 72).r);
 }
-
-INSTANTIATE_TEST_SUITE_P(Paths, SdlRendererTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Direct" : "SdlGeometry"; });
 
 }  // namespace

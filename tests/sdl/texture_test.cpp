@@ -101,7 +101,7 @@ bool insideConvex(const SDL_FPoint* p, int n, float x, float y) {
   return true;
 }
 
-TEST(SdlTexture, OutlineHoldsEveryVisiblePixelAndCutsEmptyCorners) {
+TEST(SdlTexture, BoxHoldsEveryVisiblePixel) {
   struct Case {
     const char* what;
     eng::RefPtr<sdlb::SdlTexture> texture;
@@ -110,25 +110,22 @@ TEST(SdlTexture, OutlineHoldsEveryVisiblePixelAndCutsEmptyCorners) {
       {"opaque", shaped(10, 6, [](int, int) { return true; }), 4},
       {"centred square", shaped(20, 20, [](int x, int y) { return x >= 5 && x < 15 && y >= 5 && y < 15; }),
        4},
-      {"disc", shaped(64, 64, [](int x, int y) { return std::hypot(x + 0.5 - 32, y + 0.5 - 32) < 32; }), 8},
-      {"diamond", shaped(31, 31, [](int x, int y) { return std::abs(x - 15) + std::abs(y - 15) <= 15; }), 8},
+      {"disc", shaped(64, 64, [](int x, int y) { return std::hypot(x + 0.5 - 32, y + 0.5 - 32) < 32; }), 4},
       {"one pixel", shaped(9, 9, [](int x, int y) { return x == 8 && y == 0; }), 4},
       {"invisible", shaped(8, 8, [](int, int) { return false; }), 0},
   };
   for (const auto& c : cases) {
     const sdlb::SdlTexture& t = *c.texture;
-    ASSERT_EQ(t.outlinePoints(), c.points) << c.what;
+    ASSERT_EQ(t.boxPoints(), c.points) << c.what;
     const SDL_Surface* s = t.surface();
     for (int y = 0; y < s->h; ++y) {
       for (int x = 0; x < s->w; ++x) {
         if (!(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] >> 24)) continue;
         const float u = (x + 0.5f) / s->w, v = (y + 0.5f) / s->h;
-        ASSERT_TRUE(insideConvex(t.outline(), t.outlinePoints(), u, v)) << c.what << " " << x << "," << y;
         ASSERT_TRUE(insideConvex(t.box(), t.boxPoints(), u, v)) << c.what << " " << x << "," << y;
       }
     }
   }
-  EXPECT_NEAR(cases[1].texture->outline()[0].x, 0.25f, 1e-6);
   EXPECT_NEAR(cases[1].texture->box()[0].x, 0.2f, 1e-6);  // one empty texel kept for filtering
   EXPECT_NEAR(cases[1].texture->box()[2].y, 0.8f, 1e-6);
 }

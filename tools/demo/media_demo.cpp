@@ -226,7 +226,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     std::string error;
-    auto backend = sdlb::Backend::create({kSize, window, "Zentrova media demo", dir.string()}, &error);
+    auto backend = sdlb::Backend::create(window ? "window" : "headless",
+                                         {kSize, "Zentrova media demo", dir.string()}, &error);
     if (!backend) {
       std::fprintf(stderr, "media_demo: %s\n", error.c_str());
       std::filesystem::remove_all(dir, ec);

@@ -18,14 +18,11 @@ class Texture : public Ref {
   const std::string& getPath() const { return path_; }
   // True for the stand-in made when a file was missing or undecodable.
   bool isPlaceholder() const { return placeholder_; }
-  // Backend-owned pixels or GPU handle.
-  void* backendHandle() const { return handle_; }
 
  protected:
   int width_ = 0, height_ = 0;
   std::string path_;
   bool placeholder_ = false;
-  void* handle_ = nullptr;
 };
 
 class TextureCache {

@@ -5,19 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
+#include "headless/recording_audio.h"
 #include "mixer_audio.h"
 #include "sdl_font.h"
 #include "sdl_renderer.h"
 #include "sdl_texture.h"
-#ifdef SDLB_HAVE_FILE_UTILS
-#include "engine/file_utils.h"
-#endif
-#ifdef SDLB_HAVE_HEADLESS
-#include "headless/recording_audio.h"
-#endif
 
 namespace sdlb {
 
@@ -85,69 +82,94 @@ struct Backend::Impl {
 Backend::Backend() : impl_(std::make_unique<Impl>()) {}
 Backend::~Backend() = default;
 
-std::unique_ptr<Backend> Backend::create(const BackendOptions& o, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::unique_ptr<Backend> {
-    if (error) *error = why;
-    return nullptr;
-  };
+namespace {
+
+using Fail = std::function<bool(const std::string&)>;
+
+// A window with SDL's own renderer (accelerated where the system has one), the mixer and real input.
+bool openWindow(Backend::Impl& m, const Fail& fail) {
+  const BackendOptions& o = m.opt;
   const float lw = o.logicalSize.width, lh = o.logicalSize.height;
-  if (!(lw >= 1 && lh >= 1 && lw <= 16384 && lh <= 16384)) return fail("logical size out of range");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    return fail(std::string("cannot start video: ") + SDL_GetError());
+  }
+  m.sdlVideo = true;
+  // SDL falls back to its invisible drivers when no display answers; a window there shows nothing.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    return fail("no display answers (only SDL's " + driver + " video driver started)");
+  }
+  float scale = 1.f;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    scale = std::min(1.f, kDisplayShare * static_cast<float>(usable.h) / lh);
+  }
+  m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(1, static_cast<int>(std::lround(lw * scale))),
+                              std::max(1, static_cast<int>(std::lround(lh * scale))),
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!m.sdlRenderer) {
+    eng::log(eng::LogLevel::Warning, "sdl",
+             std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!m.sdlRenderer) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
+  m.audio = std::make_unique<MixerAudio>(o.assetsDir, true);
+  return true;
+}
+
+// No window and no audio device: SDL's software renderer draws into a surface of the logical size, which
+// needs no display, and sounds are only recorded.
+bool openHeadless(Backend::Impl& m, const Fail& fail) {
+  const int w = static_cast<int>(m.opt.logicalSize.width), h = static_cast<int>(m.opt.logicalSize.height);
+  m.offscreen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTargetFormat);
+  if (!m.offscreen) return fail(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+  m.sdlRenderer = SDL_CreateSoftwareRenderer(m.offscreen);
+  if (!m.sdlRenderer) return fail(std::string("cannot create the software renderer: ") + SDL_GetError());
+  m.audio = std::make_unique<eng::headless::RecordingAudio>(m.opt.assetsDir);
+  return true;
+}
+
+struct Kind {
+  const char* name;
+  bool (*open)(Backend::Impl&, const Fail&);
+};
+constexpr Kind kKinds[] = {{"window", openWindow}, {"headless", openHeadless}};
+
+}  // namespace
+
+std::vector<std::string> Backend::names() {
+  std::vector<std::string> out;
+  for (const Kind& k : kKinds) out.emplace_back(k.name);
+  return out;
+}
+
+std::unique_ptr<Backend> Backend::create(const std::string& name, const BackendOptions& o,
+                                         std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const Kind* kind = nullptr;
+  for (const Kind& k : kKinds) {
+    if (name == k.name) kind = &k;
+  }
+  if (!kind) return fail("no backend named \"" + name + "\""), nullptr;
+  const float lw = o.logicalSize.width, lh = o.logicalSize.height;
+  if (!(lw >= 1 && lh >= 1 && lw <= 16384 && lh <= 16384)) return fail("logical size out of range"), nullptr;
   std::unique_ptr<Backend> b(new Backend());
   Impl& m = *b->impl_;
   m.opt = o;
-#ifdef SDLB_HAVE_FILE_UTILS
   if (!o.assetsDir.empty()) eng::FileUtils::setAssetRoot(o.assetsDir);
-#endif
-  const int w = static_cast<int>(lw), h = static_cast<int>(lh);
-  if (o.window) {
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-      return fail(std::string("cannot start video: ") + SDL_GetError());
-    }
-    m.sdlVideo = true;
-    // SDL falls back to its invisible drivers when no display answers; a window there shows nothing.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-      return fail("no display answers (only SDL's " + driver + " video driver started)");
-    }
-    float scale = 1.f;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-      scale = std::min(1.f, kDisplayShare * static_cast<float>(usable.h) / lh);
-    }
-    m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(1, static_cast<int>(std::lround(lw * scale))),
-                                std::max(1, static_cast<int>(std::lround(lh * scale))),
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
-    m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!m.sdlRenderer) {
-      eng::log(eng::LogLevel::Warning, "sdl",
-               std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-      m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!m.sdlRenderer) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
-  } else {
-    m.offscreen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTargetFormat);
-    if (!m.offscreen) return fail(std::string("cannot create the offscreen surface: ") + SDL_GetError());
-    m.sdlRenderer = SDL_CreateSoftwareRenderer(m.offscreen);
-    if (!m.sdlRenderer) return fail(std::string("cannot create the software renderer: ") + SDL_GetError());
-  }
-  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize, m.offscreen);
+  if (!kind->open(m, fail)) return nullptr;
+  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize);
   m.textures = std::make_unique<SdlTextureCache>(o.assetsDir);
   m.fonts = std::make_unique<SdlFontCache>(o.assetsDir);
-#ifdef SDLB_HAVE_HEADLESS
-  // Headless runs record what would play, exactly as the headless backend does.
-  if (!o.window) {
-    m.audio = std::make_unique<eng::headless::RecordingAudio>(o.assetsDir);
-  } else {
-    m.audio = std::make_unique<MixerAudio>(o.assetsDir, true);
-  }
-#else
-  m.audio = std::make_unique<MixerAudio>(o.assetsDir, o.window);
-#endif
   return b;
 }
 

@@ -16,16 +16,14 @@ SDL_Color toSdl(eng::Color4B c) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surface* directTarget)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
     : renderer_(renderer), logical_(logicalSize), alive_(std::make_shared<int>(0)) {
-  if (directTarget && directTarget->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-      !SDL_MUSTLOCK(directTarget)) {
-    direct_ = directTarget;
-  }
   premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
   batch_.reserve(kBatchReserve);
+  SDL_RendererInfo info;
+  copiesQuads_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   setTargetSize(static_cast<int>(logicalSize.width), static_cast<int>(logicalSize.height));
 }
 
@@ -40,21 +38,10 @@ void SdlRenderer::setTargetSize(int widthPx, int heightPx) {
 void SdlRenderer::beginFrame(eng::Color4B clear) {
   batch_.clear();
   batchTexture_ = nullptr;
-  directStarted_ = false;
   stats_ = {};
   const int ox = static_cast<int>(box_.offsetX), oy = static_cast<int>(box_.offsetY);
   picture_ = {ox, oy, targetW_ - 2 * ox, targetH_ - 2 * oy};
   const bool bars = ox > 0 || oy > 0;
-  if (direct_) {
-    raster::Canvas cv = canvas();
-    cv.clipX0 = cv.clipY0 = 0;
-    cv.clipX1 = cv.width;
-    cv.clipY1 = cv.height;
-    if (bars) raster::fill(cv, 0xFF000000u);
-    cv = canvas();
-    raster::fill(cv, raster::argb(clear));
-    return;
-  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (bars) {
@@ -69,19 +56,6 @@ void SdlRenderer::beginFrame(eng::Color4B clear) {
   }
 }
 
-raster::Canvas SdlRenderer::canvas() const {
-  raster::Canvas cv;
-  cv.pixels = static_cast<uint32_t*>(direct_->pixels);
-  cv.pitch = direct_->pitch / 4;
-  cv.width = direct_->w;
-  cv.height = direct_->h;
-  cv.clipX0 = std::clamp(picture_.x, 0, cv.width);
-  cv.clipY0 = std::clamp(picture_.y, 0, cv.height);
-  cv.clipX1 = std::clamp(picture_.x + picture_.w, 0, cv.width);
-  cv.clipY1 = std::clamp(picture_.y + picture_.h, 0, cv.height);
-  return cv;
-}
-
 SDL_Texture* SdlRenderer::upload(const eng::Texture& texture) {
   // Every texture the engine draws came from this backend's caches.
   auto& t = const_cast<SdlTexture&>(static_cast<const SdlTexture&>(texture));
@@ -90,8 +64,6 @@ SDL_Texture* SdlRenderer::upload(const eng::Texture& texture) {
 
 void SdlRenderer::use(SDL_Texture* texture, eng::BlendMode blend) {
   if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
-  if (direct_ && (!directStarted_ || texture != batchTexture_ || blend != batchBlend_)) ++stats_.batches;
-  directStarted_ = true;
   batchTexture_ = texture;
   batchBlend_ = blend;
 }
@@ -123,8 +95,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     ++stats_.culled;
     return;
   }
-  // In direct mode the surface stands for the texture: it only tells batches apart.
-  SDL_Texture* t = direct_ ? reinterpret_cast<SDL_Texture*>(texture.backendHandle()) : upload(texture);
+  SDL_Texture* t = upload(texture);
   if (!t) return;
   SDL_Color c = toSdl(tint);
   if (blend == eng::BlendMode::Premultiplied) {
@@ -132,23 +103,16 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     c.g = static_cast<Uint8>(c.g * c.a / 255);
     c.b = static_cast<Uint8>(c.b * c.a / 255);
   }
-  if (!direct_ && copy(t, world, w, h, c, blend)) return;
+  if (copy(t, world, w, h, c, blend)) return;
   use(t, blend);
   const auto& tex = static_cast<const SdlTexture&>(texture);
-  // Blended drawing covers only the texture's visible pixels; without blending every pixel counts. Drawing
-  // into pixels pays per pixel, so it takes the tight outline; SDL's renderers pay per triangle as well
-  // (measured: the octagon is slower through OpenGL), so they take the box.
+  // Blended drawing covers only the box of the texture's visible pixels (with a texel of margin, which
+  // filtered sampling blends in); without blending every pixel counts. SDL's renderers pay per triangle as
+  // well as per pixel (measured: an octagon is slower through OpenGL), so the box it is.
   static constexpr SDL_FPoint kWhole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  // A magnified texture is drawn filtered, which spreads its visible texels half a texel outward: the
-  // box keeps a texel of margin, the tight outline none.
   const bool trimmed = blend != eng::BlendMode::None;
-  auto longer = [](SDL_FPoint a, SDL_FPoint b, int texels) {
-    return std::hypot(b.x - a.x, b.y - a.y) > static_cast<float>(texels);
-  };
-  const bool tight =
-      direct_ && !(longer(p[0], p[1], tex.getPixelsWide()) && longer(p[0], p[2], tex.getPixelsHigh()));
-  const SDL_FPoint* outline = !trimmed ? kWhole : tight ? tex.outline() : tex.box();
-  const int n = !trimmed ? 4 : tight ? tex.outlinePoints() : tex.boxPoints();
+  const SDL_FPoint* outline = !trimmed ? kWhole : tex.box();
+  const int n = !trimmed ? 4 : tex.boxPoints();
   if (n < 3) return;  // nothing visible
   SDL_Vertex v[8];
   for (int i = 0; i < n; ++i) {
@@ -163,7 +127,6 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     tris[k++] = v[i];
     tris[k++] = v[i + 1];
   }
-  if (direct_) return drawDirect(&texture, tris, k, blend);
   batch_.insert(batch_.end(), tris, tris + k);
 }
 
@@ -195,6 +158,26 @@ bool SdlRenderer::copy(SDL_Texture* t, const eng::AffineTransform& m, float w, f
   return true;
 }
 
+bool SdlRenderer::copyQuad(SDL_Texture* t, const eng::Vertex* s, eng::BlendMode blend) {
+  // The pair a particle is drawn as: bottom-left, bottom-right, top-right, then bottom-left, top-right,
+  // top-left, one colour, the whole image.
+  static constexpr eng::Vec2 kUv[6] = {{0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 0}};
+  for (int k = 0; k < 6; ++k) {
+    if (s[k].uv != kUv[k] || s[k].color != s[0].color) return false;
+  }
+  const eng::Vec2 bl = s[0].position, br = s[1].position, tr = s[2].position, tl = s[5].position;
+  if (s[3].position != bl || s[4].position != tr) return false;
+  const eng::Vec2 skew = (br + tl) - (bl + tr);
+  if (!(std::abs(skew.x) < 1e-3f && std::abs(skew.y) < 1e-3f)) return false;
+  const SDL_FPoint corners[4] = {project(bl), project(br), project(tr), project(tl)};
+  if (offScreen(corners, 4)) {
+    stats_.culled += 2;
+    return true;
+  }
+  const eng::AffineTransform m{br.x - bl.x, br.y - bl.y, tl.x - bl.x, tl.y - bl.y, bl.x, bl.y};
+  return copy(t, m, 1.f, 1.f, toSdl(s[0].color), blend);
+}
+
 void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendMode blend) {
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   switch (blend) {
@@ -222,39 +205,20 @@ void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendMode blend) {
   }
 }
 
-void SdlRenderer::drawDirect(const eng::Texture* texture, const SDL_Vertex* v, size_t count,
-                             eng::BlendMode blend) {
-  raster::Canvas cv = canvas();
-  raster::Image img;
-  if (texture) {
-    const SDL_Surface* s = static_cast<const SdlTexture*>(texture)->surface();
-    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
-    img = {static_cast<const uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h};
-  }
-  auto point = [](const SDL_Vertex& p) {
-    return raster::Point{p.position.x,
-                         p.position.y,
-                         p.tex_coord.x,
-                         p.tex_coord.y,
-                         {p.color.r, p.color.g, p.color.b, p.color.a}};
-  };
-  for (size_t i = 0; i + 2 < count; i += 3) {
-    raster::triangle(cv, texture ? &img : nullptr, point(v[i]), point(v[i + 1]), point(v[i + 2]), blend);
-  }
-}
-
 void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* vertices, size_t count,
                                 eng::BlendMode blend) {
   if (!vertices || count < 3) return;
   count -= count % 3;
-  SDL_Texture* t = !texture  ? nullptr
-                   : direct_ ? reinterpret_cast<SDL_Texture*>(texture->backendHandle())
-                             : upload(*texture);
+  SDL_Texture* t = texture ? upload(*texture) : nullptr;
   if (texture && !t) return;
   stats_.triangles += count / 3;
   bool started = false;
   for (size_t i = 0; i < count; i += 3) {
     const eng::Vertex* s = vertices + i;
+    if (copiesQuads_ && i + 6 <= count && copyQuad(t, s, blend)) {
+      i += 3;  // the pair's second triangle went with it
+      continue;
+    }
     const SDL_FPoint corners[3] = {project(s[0].position), project(s[1].position), project(s[2].position)};
     // A triangle with no area covers no pixel centre; NaN lands here too.
     const float area = (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y) -
@@ -270,13 +234,9 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
     const SDL_Vertex v[3] = {{corners[0], toSdl(s[0].color), {s[0].uv.x, s[0].uv.y}},
                              {corners[1], toSdl(s[1].color), {s[1].uv.x, s[1].uv.y}},
                              {corners[2], toSdl(s[2].color), {s[2].uv.x, s[2].uv.y}}};
-    if (direct_) {
-      drawDirect(texture, v, 3, blend);
-    } else {
-      batch_.push_back(v[0]);
-      batch_.push_back(v[1]);
-      batch_.push_back(v[2]);
-    }
+    batch_.push_back(v[0]);
+    batch_.push_back(v[1]);
+    batch_.push_back(v[2]);
   }
 }
 

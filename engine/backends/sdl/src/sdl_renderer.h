@@ -8,15 +8,14 @@
 
 #include "engine/renderer.h"
 #include "sdlbackend/backend.h"
-#include "soft_raster.h"
 
 namespace sdlb {
 
 class SdlRenderer : public eng::Renderer {
  public:
-  // Does not own the SDL renderer, but must be destroyed before it. With a directTarget (the 32-bit ARGB
-  // surface a software renderer draws into) quads and triangles are drawn straight into its pixels.
-  SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surface* directTarget = nullptr);
+  // Does not own the SDL renderer, but must be destroyed before it. The same code draws into a window and,
+  // through SDL's software renderer, into a surface for screenshots.
+  SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize);
   ~SdlRenderer() override;
 
   // Where the logical picture goes in the current target (pixels). The default fills a target of the
@@ -31,7 +30,6 @@ class SdlRenderer : public eng::Renderer {
   void endFrame() override;
 
   SDL_Renderer* sdl() const { return renderer_; }
-  bool drawsDirect() const { return direct_ != nullptr; }
   eng::Size logicalSize() const { return logical_; }
   const Letterbox& letterbox() const { return box_; }
 
@@ -48,23 +46,24 @@ class SdlRenderer : public eng::Renderer {
   // Draws the quad with SDL's own rotated copy when it is a plain turned rectangle; false otherwise.
   bool copy(SDL_Texture* t, const eng::AffineTransform& world, float w, float h, SDL_Color c,
             eng::BlendMode blend);
+  // A pair of triangles that is one whole-image quad (as particles are) drawn as a copy; false if it is not.
+  bool copyQuad(SDL_Texture* t, const eng::Vertex* s, eng::BlendMode blend);
   void setBlend(SDL_Texture* t, eng::BlendMode blend);
   SDL_FPoint project(eng::Vec2 p) const {
     return {box_.offsetX + p.x * box_.scale, box_.offsetY + (logical_.height - p.y) * box_.scale};
   }
   bool offScreen(const SDL_FPoint* corners, size_t n) const;
-  raster::Canvas canvas() const;
-  void drawDirect(const eng::Texture* texture, const SDL_Vertex* v, size_t count, eng::BlendMode blend);
 
   SDL_Renderer* renderer_;
-  SDL_Surface* direct_ = nullptr;
   SDL_Rect picture_{};
-  bool directStarted_ = false;
   eng::Size logical_;
   Letterbox box_;
   int targetW_ = 0, targetH_ = 0;
   SDL_BlendMode premultiplied_;
   bool premultipliedWorks_ = true;
+  // SDL's software renderer fills a triangle pair far slower than it copies the same quad (4,000 particles:
+  // 28 ms against 11 ms); GPU renderers batch geometry better.
+  bool copiesQuads_ = false;
   std::shared_ptr<void> alive_;  // textures uploaded here check it before freeing theirs
   std::vector<SDL_Vertex> batch_;
   SDL_Texture* batchTexture_ = nullptr;

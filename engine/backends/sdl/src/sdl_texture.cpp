@@ -58,11 +58,10 @@ SdlTexture::SdlTexture(SDL_Surface* surface, std::string path, bool placeholder)
   height_ = surface ? surface->h : 0;
   path_ = std::move(path);
   placeholder_ = placeholder;
-  handle_ = surface;
-  computeOutline();
+  computeBox();
 }
 
-void SdlTexture::computeOutline() {
+void SdlTexture::computeBox() {
   if (!surface_ || surface_->format->format != kFormat || SDL_MUSTLOCK(surface_)) return;
   const int w = surface_->w, h = surface_->h;
   auto alpha = [&](int x, int y) {
@@ -76,39 +75,15 @@ void SdlTexture::computeOutline() {
     }
   }
   if (x0 >= x1 || y0 >= y1) {
-    outlineCount_ = 0;  // nothing visible at all
+    visible_ = false;
     return;
   }
-  // How far each corner of the box can be cut at 45 degrees before the cut touches a visible pixel.
-  int tl = w + h, tr = tl, bl = tl, br = tl;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (!alpha(x, y)) continue;
-      tl = std::min(tl, (x - x0) + (y - y0));
-      tr = std::min(tr, (x1 - x - 1) + (y - y0));
-      bl = std::min(bl, (x - x0) + (y1 - y - 1));
-      br = std::min(br, (x1 - x - 1) + (y1 - y - 1));
-    }
-  }
-  const int limit = std::min(x1 - x0, y1 - y0) / 2;  // cuts on one edge never cross
-  tl = std::min(tl, limit), tr = std::min(tr, limit), bl = std::min(bl, limit), br = std::min(br, limit);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   auto at = [&](int x, int y) { return SDL_FPoint{x / fw, y / fh}; };
-  // The box keeps one empty texel around the visible ones, which filtered sampling blends in at the edge.
+  // One empty texel around the visible ones, which filtered sampling blends in at the edge.
   const int bx0 = std::max(0, x0 - 1), by0 = std::max(0, y0 - 1), bx1 = std::min(w, x1 + 1),
             by1 = std::min(h, y1 + 1);
   box_[0] = at(bx0, by0), box_[1] = at(bx1, by0), box_[2] = at(bx1, by1), box_[3] = at(bx0, by1);
-  const int saved = tl * tl + tr * tr + bl * bl + br * br;  // twice the area cut off
-  // Eight points cost four more triangles: only worth it when the corners hold a real share of the box.
-  if (saved * 10 < (x1 - x0) * (y1 - y0)) {
-    outline_[0] = at(x0, y0), outline_[1] = at(x1, y0), outline_[2] = at(x1, y1), outline_[3] = at(x0, y1);
-    outlineCount_ = 4;
-    return;
-  }
-  const SDL_FPoint octagon[8] = {at(x0 + tl, y0), at(x1 - tr, y0), at(x1, y0 + tr), at(x1, y1 - br),
-                                 at(x1 - br, y1), at(x0 + bl, y1), at(x0, y1 - bl), at(x0, y0 + tl)};
-  std::copy(octagon, octagon + 8, outline_);
-  outlineCount_ = 8;
 }
 
 SdlTexture::~SdlTexture() {

@@ -19,26 +19,21 @@ class SdlTexture : public eng::Texture {
   ~SdlTexture() override;
 
   SDL_Surface* surface() const { return surface_; }
-  // The convex outline (texture coordinates 0..1, y down, 4 or 8 points in order) outside which every
-  // pixel is fully transparent: the bounding box of the visible pixels with its empty corners cut off.
-  // Blended drawing only needs to cover it.
-  const SDL_FPoint* outline() const { return outline_; }
-  int outlinePoints() const { return outlineCount_; }
-  // Just the bounding box of the visible pixels (4 points, or none when nothing is visible): for renderers
-  // whose cost is per triangle rather than per pixel.
+  // The bounding box of the visible pixels with one empty texel around them (texture coordinates 0..1,
+  // y down, 4 points in order, or none when nothing is visible): outside it every pixel is transparent,
+  // so blended drawing only needs to cover it.
   const SDL_FPoint* box() const { return box_; }
-  int boxPoints() const { return outlineCount_ ? 4 : 0; }
+  int boxPoints() const { return visible_ ? 4 : 0; }
   // The texture on this renderer, created on first use; null if the upload fails. alive tells whether
   // the renderer (which frees its textures with it) still exists.
   SDL_Texture* textureFor(SDL_Renderer* renderer, const std::shared_ptr<void>& alive);
 
  private:
-  void computeOutline();
+  void computeBox();
 
   SDL_Surface* surface_ = nullptr;
-  SDL_FPoint outline_[8] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   SDL_FPoint box_[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  int outlineCount_ = 4;
+  bool visible_ = true;
   SDL_Renderer* owner_ = nullptr;
   std::weak_ptr<void> ownerAlive_;
   SDL_Texture* texture_ = nullptr;

@@ -13,7 +13,6 @@ namespace sdlb {
 
 struct BackendOptions {
   eng::Size logicalSize{640, 1136};  // points; fixed at start
-  bool window = false;               // false: headless (no window, no audio device, offscreen renderer)
   std::string title = "Zentrova";
   std::string assetsDir;  // asset root for images, fonts and sounds
 };
@@ -47,8 +46,13 @@ eng::Acceleration tiltFor(double right, double up);
 
 class Backend {
  public:
-  // Null and a message on failure (no display in window mode, SDL fails to start, ...).
-  static std::unique_ptr<Backend> create(const BackendOptions& o, std::string* error);
+  // The backend of that name: "window" (a window with SDL's renderer, the mixer and real input) or
+  // "headless" (no window and no audio device: SDL's software renderer draws into a surface, sounds are
+  // only recorded). Both draw with the same renderer code. Null and a message on failure (an unknown name,
+  // no display for a window, SDL fails to start, ...).
+  static std::unique_ptr<Backend> create(const std::string& name, const BackendOptions& o,
+                                         std::string* error);
+  static std::vector<std::string> names();
   ~Backend();
   Backend(const Backend&) = delete;
   Backend& operator=(const Backend&) = delete;
@@ -69,9 +73,10 @@ class Backend {
   // on failure.
   bool renderToPng(eng::Director& d, const std::string& path);
 
+  struct Impl;
+
  private:
   Backend();
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
