@@ -31,14 +31,13 @@ std::string keyName(int i) {
   return name;
 }
 
-// Sets every key to the next generation, key by key, for ever. Every fourth generation is flushed and
-// then told to the parent; the others reach the disk through the writer thread alone.
+// Sets every key to the next generation, key by key, for ever, beginning with finishing the generation
+// the last kill cut short. Every fourth generation is flushed and then told to the parent; the others
+// reach the disk through the writer thread alone.
 [[noreturn]] void writeForEver(const std::string& path, int tellFd) {
   eng::KeyValueStore store(path);
   if (!store.isPersistent()) _exit(3);
-  int generation = store.getIntegerForKey(keyName(0));
-  for (;;) {
-    ++generation;
+  for (int generation = store.getIntegerForKey(keyName(0));; ++generation) {
     for (int i = 0; i < kKeys; ++i) store.setIntegerForKey(keyName(i), generation);
     if (generation % 4 == 0) {
       if (!store.flush()) _exit(4);
@@ -53,7 +52,8 @@ struct Seen {
 };
 
 // What the next start reads, without setting anything aside. A whole set is one the store held at some
-// moment: the first keys already at a generation, the rest still at the one before.
+// moment: the first keys already at a generation, the rest still at the one before (an absent key is
+// at generation 0).
 ::testing::AssertionResult readWhole(const std::string& path, Seen* seen) {
   std::ifstream in(path, std::ios::binary);
   *seen = {};
@@ -64,12 +64,18 @@ struct Seen {
   std::string why;
   if (!eng::store_format::parse(text.str(), values, &why))
     return ::testing::AssertionFailure() << "the file does not read back: " << why;
-  if (values.size() != kKeys) return ::testing::AssertionFailure() << values.size() << " keys";
+  auto at = [&values](int i) {
+    auto it = values.find(keyName(i));
+    return it == values.end() ? 0 : it->second;
+  };
+  int known = 0;
+  for (int i = 0; i < kKeys; ++i) known += values.count(keyName(i)) ? 1 : 0;
+  if (known != static_cast<int>(values.size())) return ::testing::AssertionFailure() << "a stranger key";
   seen->present = true;
-  seen->newest = values.at(keyName(0));
-  seen->oldest = values.at(keyName(kKeys - 1));
+  seen->newest = at(0);
+  seen->oldest = at(kKeys - 1);
   for (int i = 1; i < kKeys; ++i) {
-    const int before = values.at(keyName(i - 1)), v = values.at(keyName(i));
+    const int before = at(i - 1), v = at(i);
     if (v > before || v < seen->newest - 1)
       return ::testing::AssertionFailure()
              << "a mixed set: " << keyName(i - 1) << "=" << before << ", " << keyName(i) << "=" << v;

@@ -108,6 +108,7 @@ TEST(KeyValueStore, NeverWritesAFileTooLargeToReadBack) {
   EXPECT_EQ(store.values().size(), accepted);
   EXPECT_EQ(log.warnings.size(), 1u) << "refusals are reported once";
   ASSERT_TRUE(store.flush());
+  ASSERT_LE(fs::file_size(path), sf::kMaxBytes);
   // Fill the file to the byte: a value of the same width still fits, one digit more does not.
   const size_t slack = sf::kMaxBytes - fs::file_size(path);
   ASSERT_GT(slack, 3u);
