@@ -79,9 +79,10 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     showViewFinder(p);
     const bool ready = playerShip->gunReady;
     if (rocketSelected) {
-      updateGunsAmmo(false);
+      // Fired before it is paid for: paying for the last rocket selects the normal gun.
       if (audio) audio->playEffect("rocket_start.mp3");
       shootPocisk(p);
+      updateGunsAmmo(false);
     } else if (normalGunSelected && ready) {
       if (audio) audio->playEffect("laser.mp3", 2.f - static_cast<float>(bulletBar) / 100.f);
       updateGunsAmmo(false);
@@ -128,10 +129,11 @@ void GameScene::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
   spark->setPosition(p);
   addChild(spark.get());
 
-  // Each move costs two rounds: one here, one in the ammunition count.
+  // Each move costs two rounds: one here, one in the ammunition count. The round leaves before the count,
+  // which selects the normal gun once the rounds are gone.
   --minigunAmmo;
-  updateGunsAmmo(false);
   shootPocisk(p);
+  updateGunsAmmo(false);
 }
 
 void GameScene::setUpAccelerometer() {
