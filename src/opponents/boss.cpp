@@ -107,11 +107,9 @@ boss::boss(int16_t lvl, const std::string& k, eng::Node* sceneNode, const eng::V
     const eng::Vec2 middle(body.size.width * 0.5f, body.size.height * 0.5f);
     lights->setPosition(middle);
     sprite->addChild(lights.get());
-    lights->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.0f, 360.f)).get());
-    lights->runAction(
-        eng::RepeatForever::create(eng::Sequence::create({eng::TintTo::create(0.4f, 255, 0, 0),
-                                                          eng::TintTo::create(0.3f, 50, 50, 0)}))
-            .get());
+    lights->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.0f, 360.f)));
+    lights->runAction(eng::RepeatForever::create(
+        eng::Sequence::create({eng::TintTo::create(0.4f, 255, 0, 0), eng::TintTo::create(0.3f, 50, 50, 0)})));
     // The body is not scaled yet: spin 170 and radius 280 as they stand.
     auto effect = eng::ParticleSystem::create(glow);
     effect->setStartSpin(170.f * sprite->getScale());
@@ -121,19 +119,17 @@ boss::boss(int16_t lvl, const std::string& k, eng::Node* sceneNode, const eng::V
     sprite->setScale(scale);
     if (sceneNode) sceneNode->addChild(sprite.get());
     eng::ActionPtr path = curve();
-    sprite->runAction(eng::RepeatForever::create(eng::RotateBy::create(20.f / L, 360.f)).get());
-    sprite->runAction(eng::Sequence::create({eng::MoveTo::create(0.5f, entry), path,
-                                             eng::CallFunc::create([this] { continueMoving(); })})
-                          .get());
+    sprite->runAction(eng::RepeatForever::create(eng::RotateBy::create(20.f / L, 360.f)));
+    sprite->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(0.5f, entry), path, eng::CallFunc::create([this] { continueMoving(); })}));
   } else if (movesByCurves(k)) {
     sprite->setScale(scale);
     // It stands at the scene's origin until its entry move starts.
     if (sceneNode) sceneNode->addChild(sprite.get());
     eng::ActionPtr path = curve();
     const float t = (k == "FAST-SMALL" || k == "MIDDLE-MIDDLE-FAST") ? 1.0f : 0.5f;
-    sprite->runAction(eng::Sequence::create({eng::MoveTo::create(t, entry), path,
-                                             eng::CallFunc::create([this] { continueMoving(); })})
-                          .get());
+    sprite->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(t, entry), path, eng::CallFunc::create([this] { continueMoving(); })}));
   } else {
     sprite->setPosition(W * 0.5f, H + H / 3.f);
     sprite->setScale(scale);
@@ -142,9 +138,8 @@ boss::boss(int16_t lvl, const std::string& k, eng::Node* sceneNode, const eng::V
     const float t1 = k == "BIG-SLOW" ? 1.0f : 2.0f;
     const float t2 = k == "BIG-SLOW" ? 1.0f : 3.0f;
     sprite->runAction(eng::Sequence::create(
-                          {eng::MoveTo::create(t1, entry), eng::MoveTo::create(moveDuration, destination),
-                           eng::DelayTime::create(t2), eng::CallFunc::create([this] { continueMoving(); })})
-                          .get());
+        {eng::MoveTo::create(t1, entry), eng::MoveTo::create(moveDuration, destination),
+         eng::DelayTime::create(t2), eng::CallFunc::create([this] { continueMoving(); })}));
   }
 
   hp = maxHp;
@@ -211,14 +206,13 @@ eng::ActionPtr boss::moveOn() {
 
 void boss::continueMoving() {
   if (movesByCurves(kind)) {
-    sprite->runAction(eng::Sequence::create({curve(), moveOn()}).get());
+    sprite->runAction(eng::Sequence::create({curve(), moveOn()}));
     return;
   }
   setDestination();
   const float pause = kind == "BIG-SLOW" ? 2.0f : 1.5f;
-  sprite->runAction(eng::Sequence::create({eng::MoveTo::create(moveDuration, destination),
-                                           eng::DelayTime::create(pause), moveOn()})
-                        .get());
+  sprite->runAction(eng::Sequence::create(
+      {eng::MoveTo::create(moveDuration, destination), eng::DelayTime::create(pause), moveOn()}));
 }
 
 void boss::updateBoss(eng::Vec2 target, const std::string&, std::vector<std::unique_ptr<pocisk>>& bullets) {

@@ -65,7 +65,7 @@ void GameScene::deleteBoss() {
   updateScoreByPoints(level * 50, at, "BOSS");
   enemiesActive = true;
   unschedule("focusOnBoss");
-  if (playerShip && playerShip->sprite) playerShip->sprite->runAction(eng::RotateTo::create(0.2f, 0.f).get());
+  if (playerShip && playerShip->sprite) playerShip->sprite->runAction(eng::RotateTo::create(0.2f, 0.f));
 
   // The checks that called this may still hold the boss: it leaves the scene now and memory at the sweep.
   if (currentBoss->sprite) currentBoss->sprite->removeFromParent();

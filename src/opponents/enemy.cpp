@@ -134,7 +134,7 @@ void enemy::moveEnemy(float duration, eng::Size area) {
     sprite->setPosition(start);
     if (L <= 1) {
       // Straight down onto the top of the weapon-button row.
-      runAction(eng::Sequence::create({eng::MoveTo::create(duration, {start.x, H - area.height})}).get());
+      runAction(eng::Sequence::create({eng::MoveTo::create(duration, {start.x, H - area.height})}));
       return;
     }
     eng::BezierConfig c;
@@ -143,7 +143,7 @@ void enemy::moveEnemy(float duration, eng::Size area) {
     c.controlPoint_2 = {0.f, 0.f};
     c.endPosition.x = xInRange();
     c.endPosition.y = H - area.height - 200.f * H / 1136.f;
-    runAction(eng::BezierTo::create(duration, c).get());
+    runAction(eng::BezierTo::create(duration, c));
     return;
   }
 
@@ -182,7 +182,7 @@ void enemy::moveEnemy(float duration, eng::Size area) {
   c.controlPoint_2 = {0.f, 0.f};
   startPosition = start;
   sprite->setPosition(start);
-  runAction(eng::BezierTo::create(duration, c).get());
+  runAction(eng::BezierTo::create(duration, c));
 }
 
 }  // namespace zen

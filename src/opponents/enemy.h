@@ -39,6 +39,7 @@ class enemy : public Finishable {
   bool withBulletCollision(bool instant, double damage);
   void updateHPBar();
   void runAction(eng::Action* action);
+  void runAction(const eng::ActionPtr& action) { runAction(static_cast<eng::Action*>(action.get())); }
 
   eng::RefPtr<eng::Sprite> sprite;
   int32_t level = 1;

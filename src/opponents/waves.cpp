@@ -28,7 +28,7 @@ void GameScene::spawnStatkow(float) {
 
   const bool bomb = randomBelow(100) <= 2;
   auto ship = std::make_unique<enemy>("enemy.png", this, level, bomb, "NORMAL");
-  ship->runAction(eng::TintTo::create(0.3f, 180, 255, 150).get());
+  ship->runAction(eng::TintTo::create(0.3f, 180, 255, 150));
   ship->moveEnemy(enemyMoveDuration, playAreaSize);
   if (randomBelow(100) > 30 || laserPairActive || bomb) {
     ship->sprite->setTag(kEnemyTag);
@@ -57,8 +57,7 @@ void GameScene::checkBombEnemies(float) {
     if (!isLive(e) || !e->hasBomb) continue;
     e->runAction(
         eng::Sequence::create({eng::TintTo::create(0.4f, 255, 0, 75),
-                               eng::CallFuncN::create([this](eng::Node* n) { detonateEnemyBomb(n); })})
-            .get());
+                               eng::CallFuncN::create([this](eng::Node* n) { detonateEnemyBomb(n); })}));
   }
 }
 

@@ -25,6 +25,7 @@ class pocisk : public Finishable {
   pocisk& operator=(const pocisk&) = delete;
 
   void runAction(eng::Action* action);
+  void runAction(const eng::ActionPtr& action) { runAction(static_cast<eng::Action*>(action.get())); }
 
   eng::RefPtr<eng::Sprite> sprite;
   float speed = 0;
