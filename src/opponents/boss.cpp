@@ -7,7 +7,6 @@
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "opponents/draws.h"
-#include "opponents/shots.h"
 #include "player/pocisk.h"
 
 namespace zen {
@@ -268,18 +267,18 @@ void boss::shoot(eng::Vec2 target, eng::Node*, std::vector<std::unique_ptr<pocis
   std::unique_ptr<pocisk> shot;
   if (projectileKind == "BRUMVAL") {
     const int speedValue = static_cast<int>(static_cast<float>(L) / 20.f * 700.f + 500.f);
-    shot = makeShot(speedValue, start, scene, "BOSS_MINIGUN", eng::ValueMap{}, value);
+    shot = std::make_unique<pocisk>(speedValue, start, scene, "BOSS_MINIGUN", eng::ValueMap{}, value);
   } else if (projectileKind == "LEŚNE ŚMIETNIKI") {
     const int speedValue = static_cast<int>(static_cast<float>(L) * 800.f / 14.f + 800.f);
-    shot = makeShot(speedValue, start, scene, "ROCKET", rocketEffect, value);
+    shot = std::make_unique<pocisk>(speedValue, start, scene, "ROCKET", rocketEffect, value);
   } else if (projectileKind == "PADAKA") {
     const int speedValue = static_cast<int>(static_cast<float>(L) * 1000.f / 15.f + 900.f);
-    shot = makeShot(speedValue, start, scene, "ROCKET", rocketEffect, value);
+    shot = std::make_unique<pocisk>(speedValue, start, scene, "ROCKET", rocketEffect, value);
   } else if (projectileKind == "KISIEL NA BALKONIE") {
     const int speedValue = static_cast<int>(static_cast<float>(L) * 700.f / 15.f + 700.f);
-    shot = makeShot(speedValue, start, scene, "ROCKET", rocketEffect, value);
+    shot = std::make_unique<pocisk>(speedValue, start, scene, "ROCKET", rocketEffect, value);
   } else {
-    shot = makeShot(500 * (L / 4) + 620, start, scene, "NORMAL_BOSS", eng::ValueMap{}, 0.f);
+    shot = std::make_unique<pocisk>(500 * (L / 4) + 620, start, scene, "NORMAL_BOSS", eng::ValueMap{}, 0.f);
   }
 
   // Aimed from the boss's position, not from the front edge.

@@ -1,6 +1,7 @@
 // The boss fight: the boss's moves and aim, the ship's aim, and the end of the fight.
 #include <cmath>
 
+#include "combat/addon.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/store.h"
@@ -80,7 +81,9 @@ void GameScene::deleteBoss() {
     bossBackground->removeFromParent();
     bossBackground = nullptr;
   }
-  // TODO reward addon
+  auto reward = std::make_unique<addon>(this, level, "HP");
+  reward->moveAddon(visibleSize);
+  addons.push_back(std::move(reward));
   aimResumePending = true;
 }
 

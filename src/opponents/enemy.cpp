@@ -4,7 +4,6 @@
 
 #include "engine/director.h"
 #include "opponents/draws.h"
-#include "opponents/shots.h"
 #include "player/pocisk.h"
 
 namespace zen {
@@ -94,7 +93,7 @@ void enemy::runAction(eng::Action* action) {
 
 void enemy::shoot(eng::Vec2 target, eng::Node* node, std::vector<std::unique_ptr<pocisk>>& bullets) {
   const eng::Vec2 start = sprite->getPosition();
-  auto shot = makeShot(1000, start, node, "NORMAL_ENEMY", eng::ValueMap{}, 0.f);
+  auto shot = std::make_unique<pocisk>(1000, start, node, "NORMAL_ENEMY", eng::ValueMap{}, 0.f);
   const eng::Vec2 v = flightVector(start, target, visible().height);
   const float d = std::sqrt(v.x * v.x + v.y * v.y);
   const double angle = std::atan2(static_cast<double>(v.y), static_cast<double>(v.x));

@@ -1,0 +1,163 @@
+// Enemy waves by level, the fire of the ships, bomb ships and the laser pair.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/action.h"
+#include "fixture.h"
+#include "game/game_scene.h"
+#include "opponents/enemy.h"
+#include "player/player.h"
+#include "player/pocisk.h"
+
+namespace zen::test {
+namespace {
+
+class WavesTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    scene_ = GameScene::createScene(&events_);
+    ASSERT_TRUE(scene_);
+    d().runWithScene(scene_.get());
+    d().step();
+    g().enemies.clear();
+    // The frame hook stays out of the way: these tests call the operations themselves.
+    g().gameRunning = false;
+  }
+  void TearDown() override {
+    scene_.reset();
+    GameFixture::TearDown();
+  }
+  GameScene& g() { return *scene_; }
+  void wave(int level) {
+    g().level = static_cast<int16_t>(level);
+    g().spawnStatkow(0.f);
+  }
+  void run(float seconds) { steps(static_cast<int>(seconds * 60.f + 0.5f)); }
+  // Drops every ship, as the frame's sweep does for finished ones.
+  void clearShips() {
+    g().enemies.clear();
+    g().laserEnemies.clear();
+  }
+  eng::RefPtr<GameScene> scene_;
+};
+
+TEST_F(WavesTest, WaveSizesByLevel) {
+  const struct {
+    int level;
+    float perSpawn;
+    size_t ships;
+  } cases[] = {{1, 2.f, 2}, {2, 3.f, 3}, {6, 7.f, 7}, {3, 3.5f, 4}, {4, 0.f, 0}, {7, 8.f, 1}, {14, 15.f, 1}};
+  for (const auto& c : cases) {
+    clearShips();
+    g().laserPairActive = true;  // from level 7, keeps the ship in enemies
+    g().enemiesPerSpawn = c.perSpawn;
+    wave(c.level);
+    EXPECT_EQ(g().enemies.size(), c.ships) << "level " << c.level;
+    for (const auto& e : g().enemies) {
+      EXPECT_EQ(e->level, c.level);
+      EXPECT_EQ(e->kind, "NORMAL");
+      EXPECT_EQ(e->sprite->getTag(), 10);
+      EXPECT_EQ(e->sprite->getParent(), scene_.get());
+      EXPECT_GT(e->sprite->getNumberOfRunningActions(), 0u) << "on its path";
+    }
+  }
+}
+
+TEST_F(WavesTest, EarlyShipsAreNeverTintedNeverCarryBombsAndNeverJoinThePair) {
+  g().enemiesPerSpawn = 7.f;
+  for (int i = 0; i < 30; ++i) wave(6);
+  ASSERT_EQ(g().enemies.size(), 210u);
+  EXPECT_TRUE(g().laserEnemies.empty());
+  for (const auto& e : g().enemies) {
+    EXPECT_FALSE(e->hasBomb);
+    EXPECT_EQ(e->sprite->getNumberOfRunningActions(), 1u) << "its path only";
+  }
+}
+
+TEST_F(WavesTest, LateShipsArePaleGreenAndSomeCarryBombsWhichNeverJoinThePair) {
+  g().laserPairActive = true;
+  for (int i = 0; i < 400; ++i) wave(9);
+  EXPECT_EQ(g().enemies.size(), 400u) << "with the pair complete every ship goes to enemies";
+  EXPECT_TRUE(g().laserEnemies.empty());
+  int bombs = 0;
+  for (const auto& e : g().enemies) bombs += e->hasBomb;
+  EXPECT_GT(bombs, 2);
+  EXPECT_LT(bombs, 30) << "three chances in a hundred";
+  run(0.3f);
+  EXPECT_EQ(g().enemies.front()->sprite->getColor(), (eng::Color3B{180, 255, 150}));
+
+  clearShips();
+  g().laserPairActive = false;
+  for (int i = 0; i < 400; ++i) wave(9);
+  for (const auto& e : g().laserEnemies) EXPECT_FALSE(e->hasBomb);
+}
+
+TEST_F(WavesTest, TheLaserPairFormsFromTwoShipsAndThenTakesNoMore) {
+  int waves = 0;
+  while (g().laserEnemies.size() < 2 && waves < 200) {
+    EXPECT_FALSE(g().laserPairActive) << "a half pair is not active";
+    wave(7);
+    ++waves;
+  }
+  ASSERT_EQ(g().laserEnemies.size(), 2u);
+  EXPECT_TRUE(g().laserPairActive);
+  for (const auto& e : g().laserEnemies) EXPECT_EQ(e->sprite->getTag(), 15);
+  const size_t before = g().enemies.size();
+  for (int i = 0; i < 50; ++i) wave(7);
+  EXPECT_EQ(g().laserEnemies.size(), 2u);
+  EXPECT_EQ(g().enemies.size(), before + 50);
+}
+
+TEST_F(WavesTest, ShipsFireOnTheirOwnScheduleAndPairShipsNever) {
+  g().shootEnemies(0.f);
+  EXPECT_TRUE(g().enemyBullets.empty()) << "no ships, no shots";
+
+  g().enemiesPerSpawn = 1.f;
+  wave(6);  // fires every 99 ticks
+  g().laserEnemies.push_back(std::make_unique<enemy>("enemy.png", scene_.get(), 6, false, "NORMAL"));
+  for (int i = 0; i < 50; ++i) g().shootEnemies(0.f);
+  wave(6);  // joins 50 ticks late
+  for (int i = 0; i < 49; ++i) g().shootEnemies(0.f);
+  EXPECT_EQ(g().enemyBullets.size(), 1u) << "the first ship's 99th tick";
+  for (int i = 0; i < 49; ++i) g().shootEnemies(0.f);
+  EXPECT_EQ(g().enemyBullets.size(), 1u);
+  g().shootEnemies(0.f);
+  EXPECT_EQ(g().enemyBullets.size(), 2u) << "the second ship's 99th tick";
+  for (const auto& b : g().enemyBullets) EXPECT_EQ(b->kind, "NORMAL_ENEMY");
+}
+
+TEST_F(WavesTest, BombShipsFlashRedAndExplodeEveryTick) {
+  auto bomb = std::make_unique<enemy>("enemy.png", scene_.get(), 7, true, "NORMAL");
+  bomb->sprite->setPosition(200, 600);
+  enemy* ship = bomb.get();
+  g().enemies.push_back(std::move(bomb));
+  g().enemies.push_back(std::make_unique<enemy>("enemy.png", scene_.get(), 7, false, "NORMAL"));
+  enemy* plain = g().enemies.back().get();
+
+  std::vector<const char*> calls;
+  auto explosions = [&] {
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const char* c) { return std::string(c) == "makeExplosionWithRangeAndPosition"; });
+  };
+  g().callTrace = &calls;
+  g().checkBombEnemies(0.f);
+  run(0.35f);
+  EXPECT_EQ(explosions(), 0);
+  run(0.1f);
+  EXPECT_EQ(ship->sprite->getColor(), (eng::Color3B{255, 0, 75}));
+  EXPECT_EQ(plain->sprite->getColor(), (eng::Color3B{255, 255, 255}));
+  EXPECT_EQ(explosions(), 1) << "once, at the end of its flash";
+
+  // A ship finished before its flash ends no longer explodes.
+  calls.clear();
+  g().checkBombEnemies(0.f);
+  ship->finished = true;
+  run(0.5f);
+  EXPECT_EQ(explosions(), 0);
+  g().callTrace = nullptr;
+}
+
+}  // namespace
+}  // namespace zen::test
