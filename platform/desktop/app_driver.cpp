@@ -5,6 +5,7 @@
 
 #include "app/app_delegate.h"
 #include "app/menu_game.h"
+#include "desktop_services.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/events.h"
@@ -14,6 +15,7 @@
 #include "game/game_scene.h"
 #include "player/player.h"
 #include "sdlbackend/backend.h"
+#include "services/bridged_events.h"
 #include "services/game_events.h"
 #include "state_capture.h"
 
@@ -58,6 +60,9 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
   store_ = std::make_unique<eng::KeyValueStore>(config.storePath);
   log_.setEnabled(config.recordEvents);
   recorder_ = std::make_unique<Recorder>(&log_);
+  const zen::ServiceSettings settings;
+  services_ = std::make_unique<DesktopServices>(DesktopServices::recordPathFor(config.storePath), settings);
+  bridged_ = std::make_unique<zen::BridgedEvents>(services_.get(), settings, recorder_.get());
 
   eng::Services services = backend_->services();
   services.store = store_.get();
@@ -78,7 +83,7 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
   }
   director_ = std::make_unique<eng::Director>(config.size, services, config.seed);
   director_->setAccelerometerReading({sdlb::kRestTiltX, sdlb::kRestTiltY, 0, 0});
-  app_ = std::make_unique<zen::AppDelegate>(recorder_.get());
+  app_ = std::make_unique<zen::AppDelegate>(bridged_.get());
   log_.setTime(0);
   if (!app_->applicationDidFinishLaunching()) {
     *error = "the game failed to start";

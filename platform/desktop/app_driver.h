@@ -22,11 +22,14 @@ class Backend;
 }
 namespace zen {
 class AppDelegate;
+class BridgedEvents;
 class GameScene;
 class MenuGame;
 }  // namespace zen
 
 namespace desk {
+
+class DesktopServices;
 
 // One display frame of the clock: the director's fixed step.
 inline constexpr double kFramesPerSecond = 60.0;
@@ -75,6 +78,7 @@ class Driver {
   zen::GameScene* gameScene() const;
   zen::MenuGame* menu() const;
   eng::Size size() const { return config_.size; }
+  DesktopServices& services() { return *services_; }
 
  private:
   class Recorder;
@@ -87,6 +91,8 @@ class Driver {
   std::unique_ptr<eng::KeyValueStore> store_;
   EventLog log_;
   std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<DesktopServices> services_;
+  std::unique_ptr<zen::BridgedEvents> bridged_;
   std::unique_ptr<eng::Director> director_;
   std::unique_ptr<zen::AppDelegate> app_;
   int64_t frame_ = 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "desktop_services.h"
 #include "engine/sprite.h"
 #include "game/game_scene.h"
 #include "input_map.h"
@@ -19,8 +20,10 @@ namespace {
 // After a stall the game catches up by at most this many steps, then drops the rest of the backlog.
 constexpr int kMaxStepsPerPicture = 4;
 
-// The game pauses and resumes on a tap on its top bar: the pause key taps there.
+// The game pauses and resumes on a tap on its top bar: the pause key taps there. Over a record screen of
+// the game services it taps anywhere, which closes the screen.
 std::optional<Point> pauseTapPoint(Driver& d) {
+  if (d.services().isShowing()) return Point{d.size().width * 0.5, d.size().height * 0.5};
   zen::GameScene* g = d.gameScene();
   if (!g || !g->upperInfoBar) return std::nullopt;
   const eng::Vec2 p = topBarTapPoint(*g);

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "android_log.h"
+#include "app/app_delegate.h"
+#include "engine/director.h"
+#include "entry.h"
+#include "fixture.h"
 #include "jni_service_bridge.h"
 
 namespace zen {
@@ -15,8 +19,8 @@ namespace {
 JavaVM* gVm = nullptr;
 JNIEnv* gEnv = nullptr;
 
-// One VM per process (a VM cannot be made twice); checked JNI reports misuse on standard output, which the
-// test run treats as a failure.
+// One VM per process (a VM cannot be made twice), left to end with the process as on the phone; checked JNI
+// reports misuse on standard output, which the test run treats as a failure.
 class JvmEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -29,10 +33,6 @@ class JvmEnvironment : public ::testing::Environment {
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
     ASSERT_EQ(JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&gEnv), &args), JNI_OK);
-  }
-  void TearDown() override {
-    if (gVm) gVm->DestroyJavaVM();
-    gVm = nullptr;
   }
 };
 
@@ -183,6 +183,38 @@ TEST(JniServiceBridge, TenThousandCallsLeaveNoLocalReferenceBehind) {
   EXPECT_EQ(recorder.intMethod("liveArguments"), 0);
   recorder.takeCalls();
   EXPECT_TRUE(log.lines.empty());
+}
+
+// The application the entry hook makes sends its requests to the Java side: the menu's leaderboard button.
+TEST(AndroidEntry, TheApplicationsRequestsReachTheJavaBridgeClass) {
+  Recorder recorder;
+  struct : AndroidLog {
+    void write(AndroidLogPriority, std::string_view, std::string_view text) override {
+      lines.emplace_back(text);
+    }
+    std::vector<std::string> lines;
+  } log;
+  test::FakeTextureCache textures;
+  test::FakeFontCache fonts;
+  test::FakeAudio audio;
+  eng::Services services;
+  services.textures = &textures;
+  services.fonts = &fonts;
+  services.audio = &audio;
+  eng::Director director({640, 1136}, services);
+
+  AppDelegate* app = zen_android_app_init(gEnv, nullptr, log);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(log.lines, std::vector<std::string>{"zen_android_app_init"});
+  ASSERT_TRUE(app->applicationDidFinishLaunching());
+  director.step();
+  // Every image measures 64 by 64 here: the button is 120 points wide, its centre at (210, 84).
+  eng::Touch t;
+  t.location = t.previousLocation = t.startLocation = {210, 84};
+  director.queueTouches(eng::TouchPhase::Began, {t});
+  director.queueTouches(eng::TouchPhase::Ended, {t});
+  director.step();
+  EXPECT_EQ(recorder.takeCalls(), std::vector<std::string>{"showLeaderboards()V"});
 }
 
 }  // namespace

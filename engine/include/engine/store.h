@@ -49,4 +49,9 @@ class KeyValueStore {
   std::unique_ptr<Writer> writer_;  // made on the first change
 };
 
+// Replaces the file whole, as the store does: a temporary file beside it, synced, renamed over it, then the
+// folder synced; missing folders are made (0700). A reader, or a crash, sees the old text or the new, never
+// a part. Returns what failed ("cannot <step> (<reason>)"), or empty.
+std::string writeFileAtomically(const std::string& path, const std::string& text);
+
 }  // namespace eng

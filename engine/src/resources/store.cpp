@@ -182,11 +182,7 @@ std::string setAside(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-// Replaces the file whole: a reader (or a crash) sees the old text or the new, never a part. Returns
-// what failed, or empty.
-std::string writeFile(const std::string& path, const std::string& text) {
+std::string writeFileAtomically(const std::string& path, const std::string& text) {
   const std::string tmp = path + ".tmp";
   const std::string dir = folderOf(path);
   std::string step;
@@ -215,6 +211,8 @@ std::string writeFile(const std::string& path, const std::string& text) {
   ::unlink(tmp.c_str());
   return "cannot " + step + " (" + err + ")";
 }
+
+namespace {
 
 // Long enough to take the changes of one frame (a game over sets several keys) into one write.
 constexpr std::chrono::milliseconds kGather{10};
@@ -274,7 +272,7 @@ class KeyValueStore::Writer {
         const std::string text = store_format::format(*values_);
         pending_ = false;
         lock.unlock();
-        std::string error = writeFile(path_, text);
+        std::string error = writeFileAtomically(path_, text);
         lock.lock();
         if (error.empty()) {
           written_ = taken;
