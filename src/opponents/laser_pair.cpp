@@ -10,12 +10,12 @@ constexpr int kLaserTag = 15;
 
 void GameScene::checkLaserStatus() {
   trace("checkLaserStatus");
-  // Pair ships on the scene; one finished this frame no longer counts, though its sprite waits for the sweep.
+  // Pair ships on the scene. Only pair ships carry their tag, so looking at the list is looking at the
+  // scene; one finished this frame no longer counts, though its sprite waits for the sweep.
   int onScene = 0;
-  for (eng::Node* child : getChildren())
-    if (child->getTag() == kLaserTag) ++onScene;
   for (const auto& e : laserEnemies)
-    if (e && e->finished && e->sprite && e->sprite->getParent() == this) --onScene;
+    if (isLive(e) && e->sprite && e->sprite->getParent() == this && e->sprite->getTag() == kLaserTag)
+      ++onScene;
   if (onScene >= 2 || !laserPairActive) return;
   for (auto& e : laserEnemies) {
     if (!e) continue;
