@@ -13,11 +13,11 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "game/game_scene.h"
+#include "game/state_dump.h"
 #include "player/player.h"
 #include "sdlbackend/backend.h"
 #include "services/bridged_events.h"
 #include "services/game_events.h"
-#include "state_capture.h"
 
 namespace desk {
 
@@ -230,12 +230,11 @@ void Driver::frame() {
 }
 
 DumpState Driver::capture() {
-  DumpState s = captureState(*director_, *store_);
-  s.t = time();
-  s.frame = frame_;
-  s.seed = config_.seed;
-  s.events = log_.take();
-  return s;
+  return {.t = time(),
+          .frame = frame_,
+          .seed = config_.seed,
+          .game = zen::dumpScene(*director_, *store_),
+          .events = log_.take()};
 }
 
 void Driver::printDump() {

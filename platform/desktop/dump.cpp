@@ -4,6 +4,172 @@
 
 namespace desk {
 
+namespace {
+
+void write(JsonWriter& w, const zen::PlayerDump& p) {
+  w.beginObject();
+  w.key("x").number(p.x);
+  w.key("y").number(p.y);
+  w.key("rotation").number(p.rotation);
+  w.key("hp").number(p.hp);
+  w.key("gunReady").boolean(p.gunReady);
+  w.key("shieldActive").boolean(p.shieldActive);
+  w.key("shieldTimeLeft").number(p.shieldTimeLeft);
+  w.key("steeringFactor").number(p.steeringFactor);
+  w.key("damageNormal").integer(p.damageNormal);
+  w.key("damageMinigun").integer(p.damageMinigun);
+  w.key("damageRocket").integer(p.damageRocket);
+  w.key("damageBomb").integer(p.damageBomb);
+  w.key("damageReduction").number(p.damageReduction);
+  w.key("lowHpWarningOn").boolean(p.lowHpWarningOn);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::BossDump& b) {
+  w.beginObject();
+  w.key("kind").string(b.kind);
+  w.key("level").integer(b.level);
+  w.key("hp").integer(b.hp);
+  w.key("maxHp").integer(b.maxHp);
+  w.key("alive").boolean(b.alive);
+  w.key("x").number(b.x);
+  w.key("y").number(b.y);
+  w.key("rotation").number(b.rotation);
+  w.key("speed").number(b.speed);
+  w.key("shotInterval").integer(b.shotInterval);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::CountsDump& c) {
+  w.beginObject();
+  w.key("playerBullets").integer(c.playerBullets);
+  w.key("enemies").integer(c.enemies);
+  w.key("laserEnemies").integer(c.laserEnemies);
+  w.key("bossBullets").integer(c.bossBullets);
+  w.key("enemyBullets").integer(c.enemyBullets);
+  w.key("addons").integer(c.addons);
+  w.key("meteors").integer(c.meteors);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::EnemyDump& e) {
+  w.beginObject();
+  w.key("x").number(e.x);
+  w.key("y").number(e.y);
+  w.key("hp").number(e.hp);
+  w.key("level").integer(e.level);
+  w.key("hasBomb").boolean(e.hasBomb);
+  w.key("tag").integer(e.tag);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::AddonDump& a) {
+  w.beginObject();
+  w.key("type").string(a.type);
+  w.key("x").number(a.x);
+  w.key("y").number(a.y);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::WeaponChartDump& wc) {
+  w.beginObject();
+  w.key("weaponName").string(wc.weaponName);
+  w.key("ammo").integer(wc.ammo);
+  w.key("label").stringOrNull(wc.label);
+  w.key("isActive").boolean(wc.isActive);
+  w.key("texture").stringOrNull(wc.texture);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::ResultsDump& r) {
+  w.beginObject();
+  w.key("yourScore").integer(r.yourScore);
+  w.key("highscore").integer(r.highscore);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::TutorialDump& t) {
+  w.beginObject();
+  w.key("active").boolean(t.active);
+  w.key("step").integer(t.step);
+  w.key("nextGoal").integer(t.nextGoal);
+  w.key("bossPartDone").boolean(t.bossPartDone);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::StoreDump& s) {
+  w.beginObject();
+  w.key("highscore").integer(s.highscore);
+  w.key("isFirstTime").integer(s.isFirstTime);
+  w.key("enemiesKilled").integer(s.enemiesKilled);
+  w.key("bossesKilled").integer(s.bossesKilled);
+  w.endObject();
+}
+
+void write(JsonWriter& w, const zen::GameDump& g);
+
+template <class T>
+void write(JsonWriter& w, const std::optional<T>& v) {
+  if (v)
+    write(w, *v);
+  else
+    w.null();
+}
+
+template <class T>
+void write(JsonWriter& w, const std::vector<T>& list) {
+  w.beginArray();
+  for (const T& v : list) write(w, v);
+  w.endArray();
+}
+
+void write(JsonWriter& w, const zen::GameDump& g) {
+  w.beginObject();
+  w.key("gameRunning").boolean(g.gameRunning);
+  w.key("isPaused").boolean(g.isPaused);
+  w.key("level").integer(g.level);
+  w.key("score").integer(g.score);
+  w.key("timeToNextLevel").number(g.timeToNextLevel);
+  w.key("levelDuration").number(g.levelDuration);
+  w.key("spawnInterval").number(g.spawnInterval);
+  w.key("enemyMoveDuration").number(g.enemyMoveDuration);
+  w.key("enemiesPerSpawn").number(g.enemiesPerSpawn);
+  w.key("addonsPerSpawn").integer(g.addonsPerSpawn);
+  w.key("addonChance").integer(g.addonChance);
+  w.key("enemiesActive").boolean(g.enemiesActive);
+  w.key("laserPairActive").boolean(g.laserPairActive);
+  w.key("aimAtTopCentre").boolean(g.aimAtTopCentre);
+  w.key("superPointsActive").boolean(g.superPointsActive);
+  w.key("pointsInWindow").integer(g.pointsInWindow);
+  w.key("normalGunSelected").boolean(g.normalGunSelected);
+  w.key("minigunSelected").boolean(g.minigunSelected);
+  w.key("rocketSelected").boolean(g.rocketSelected);
+  w.key("bombSelected").boolean(g.bombSelected);
+  w.key("minigunAmmo").integer(g.minigunAmmo);
+  w.key("rocketAmmo").integer(g.rocketAmmo);
+  w.key("bombAmmo").integer(g.bombAmmo);
+  w.key("bulletBar").integer(g.bulletBar);
+  w.key("bombsInFlight").integer(g.bombsInFlight);
+  w.key("currentMusic").string(g.currentMusic);
+  w.key("MAX_SPEED_BULLET").number(g.MAX_SPEED_BULLET);
+  write(w.key("player"), g.player);
+  write(w.key("boss"), g.boss);
+  write(w.key("counts"), g.counts);
+  write(w.key("enemies"), g.enemies);
+  write(w.key("addons"), g.addons);
+  w.key("labels").beginObject();
+  w.key("score").stringOrNull(g.scoreLabel);
+  w.key("level").stringOrNull(g.levelLabel);
+  w.key("levelTime").stringOrNull(g.levelTimeLabel);
+  w.endObject();
+  write(w.key("weaponCharts"), g.weaponCharts);
+  write(w.key("results"), g.results);
+  write(w.key("tutorial"), g.tutorial);
+  w.endObject();
+}
+
+}  // namespace
+
 std::string formatDump(const DumpState& s) {
   JsonWriter w;
   w.beginObject();
@@ -11,152 +177,10 @@ std::string formatDump(const DumpState& s) {
   w.key("frame").integer(s.frame);
   // Seeds above 2^63 stay exact as text digits; JSON numbers have no size limit.
   w.key("seed").raw(std::to_string(s.seed));
-  w.key("scene").string(s.scene);
-  w.key("aboutShown").boolean(s.aboutShown);
-  w.key("game");
-  if (!s.game) {
-    w.null();
-  } else {
-    const GameDump& g = *s.game;
-    w.beginObject();
-    w.key("gameRunning").boolean(g.gameRunning);
-    w.key("isPaused").boolean(g.isPaused);
-    w.key("level").integer(g.level);
-    w.key("score").integer(g.score);
-    w.key("timeToNextLevel").number(g.timeToNextLevel);
-    w.key("levelDuration").number(g.levelDuration);
-    w.key("spawnInterval").number(g.spawnInterval);
-    w.key("enemyMoveDuration").number(g.enemyMoveDuration);
-    w.key("enemiesPerSpawn").number(g.enemiesPerSpawn);
-    w.key("addonsPerSpawn").integer(g.addonsPerSpawn);
-    w.key("addonChance").integer(g.addonChance);
-    w.key("enemiesActive").boolean(g.enemiesActive);
-    w.key("laserPairActive").boolean(g.laserPairActive);
-    w.key("aimAtTopCentre").boolean(g.aimAtTopCentre);
-    w.key("superPointsActive").boolean(g.superPointsActive);
-    w.key("pointsInWindow").integer(g.pointsInWindow);
-    w.key("normalGunSelected").boolean(g.normalGunSelected);
-    w.key("minigunSelected").boolean(g.minigunSelected);
-    w.key("rocketSelected").boolean(g.rocketSelected);
-    w.key("bombSelected").boolean(g.bombSelected);
-    w.key("minigunAmmo").integer(g.minigunAmmo);
-    w.key("rocketAmmo").integer(g.rocketAmmo);
-    w.key("bombAmmo").integer(g.bombAmmo);
-    w.key("bulletBar").integer(g.bulletBar);
-    w.key("bombsInFlight").integer(g.bombsInFlight);
-    w.key("currentMusic").string(g.currentMusic);
-    w.key("MAX_SPEED_BULLET").number(g.MAX_SPEED_BULLET);
-    w.key("player");
-    if (!g.player) {
-      w.null();
-    } else {
-      const PlayerDump& p = *g.player;
-      w.beginObject();
-      w.key("x").number(p.x);
-      w.key("y").number(p.y);
-      w.key("rotation").number(p.rotation);
-      w.key("hp").number(p.hp);
-      w.key("gunReady").boolean(p.gunReady);
-      w.key("shieldActive").boolean(p.shieldActive);
-      w.key("shieldTimeLeft").number(p.shieldTimeLeft);
-      w.key("steeringFactor").number(p.steeringFactor);
-      w.key("damageNormal").integer(p.damageNormal);
-      w.key("damageMinigun").integer(p.damageMinigun);
-      w.key("damageRocket").integer(p.damageRocket);
-      w.key("damageBomb").integer(p.damageBomb);
-      w.key("damageReduction").number(p.damageReduction);
-      w.key("lowHpWarningOn").boolean(p.lowHpWarningOn);
-      w.endObject();
-    }
-    w.key("boss");
-    if (!g.boss) {
-      w.null();
-    } else {
-      const BossDump& b = *g.boss;
-      w.beginObject();
-      w.key("kind").string(b.kind);
-      w.key("level").integer(b.level);
-      w.key("hp").integer(b.hp);
-      w.key("maxHp").integer(b.maxHp);
-      w.key("alive").boolean(b.alive);
-      w.key("x").number(b.x);
-      w.key("y").number(b.y);
-      w.key("rotation").number(b.rotation);
-      w.key("speed").number(b.speed);
-      w.key("shotInterval").integer(b.shotInterval);
-      w.endObject();
-    }
-    const CountsDump& c = g.counts;
-    w.key("counts").beginObject();
-    w.key("playerBullets").integer(c.playerBullets);
-    w.key("enemies").integer(c.enemies);
-    w.key("laserEnemies").integer(c.laserEnemies);
-    w.key("bossBullets").integer(c.bossBullets);
-    w.key("enemyBullets").integer(c.enemyBullets);
-    w.key("addons").integer(c.addons);
-    w.key("meteors").integer(c.meteors);
-    w.endObject();
-    w.key("enemies").beginArray();
-    for (const EnemyDump& e : g.enemies) {
-      w.beginObject();
-      w.key("x").number(e.x);
-      w.key("y").number(e.y);
-      w.key("hp").number(e.hp);
-      w.key("level").integer(e.level);
-      w.key("hasBomb").boolean(e.hasBomb);
-      w.key("tag").integer(e.tag);
-      w.endObject();
-    }
-    w.endArray();
-    w.key("addons").beginArray();
-    for (const AddonDump& a : g.addons) {
-      w.beginObject();
-      w.key("type").string(a.type);
-      w.key("x").number(a.x);
-      w.key("y").number(a.y);
-      w.endObject();
-    }
-    w.endArray();
-    w.key("labels").beginObject();
-    w.key("score").stringOrNull(g.scoreLabel);
-    w.key("level").stringOrNull(g.levelLabel);
-    w.key("levelTime").stringOrNull(g.levelTimeLabel);
-    w.endObject();
-    w.key("weaponCharts").beginArray();
-    for (const WeaponChartDump& wc : g.weaponCharts) {
-      w.beginObject();
-      w.key("weaponName").string(wc.weaponName);
-      w.key("ammo").integer(wc.ammo);
-      w.key("label").stringOrNull(wc.label);
-      w.key("isActive").boolean(wc.isActive);
-      w.key("texture").stringOrNull(wc.texture);
-      w.endObject();
-    }
-    w.endArray();
-    w.key("results");
-    if (!g.results) {
-      w.null();
-    } else {
-      w.beginObject();
-      w.key("yourScore").integer(g.results->yourScore);
-      w.key("highscore").integer(g.results->highscore);
-      w.endObject();
-    }
-    const TutorialDump& tu = g.tutorial;
-    w.key("tutorial").beginObject();
-    w.key("active").boolean(tu.active);
-    w.key("step").integer(tu.step);
-    w.key("nextGoal").integer(tu.nextGoal);
-    w.key("bossPartDone").boolean(tu.bossPartDone);
-    w.endObject();
-    w.endObject();
-  }
-  w.key("store").beginObject();
-  w.key("highscore").integer(s.store.highscore);
-  w.key("isFirstTime").integer(s.store.isFirstTime);
-  w.key("enemiesKilled").integer(s.store.enemiesKilled);
-  w.key("bossesKilled").integer(s.store.bossesKilled);
-  w.endObject();
+  w.key("scene").string(s.game.scene);
+  w.key("aboutShown").boolean(s.game.aboutShown);
+  write(w.key("game"), s.game.game);
+  write(w.key("store"), s.game.store);
   w.key("events").beginArray();
   for (const std::string& e : s.events) w.raw(e);
   w.endArray();

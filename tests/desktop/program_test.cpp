@@ -8,13 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using Json = nlohmann::ordered_json;
 
 struct Result {
   int status = -1;
@@ -23,6 +24,12 @@ struct Result {
     std::vector<std::string> v;
     std::istringstream in(out);
     for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+  // The dumps, parsed.
+  std::vector<Json> dumps() const {
+    std::vector<Json> v;
+    for (const std::string& l : lines()) v.push_back(Json::parse(l));
     return v;
   }
 };
@@ -78,45 +85,44 @@ class Program : public ::testing::Test {
   fs::path dir_;
 };
 
-// The text of a key's value in a dump line (the first occurrence).
-std::string valueOf(const std::string& line, const std::string& key) {
-  std::smatch m;
-  if (!std::regex_search(line, m, std::regex("\"" + key + "\":([^,}\\]]*)"))) return "<absent>";
-  return m[1];
+std::vector<int64_t> framesOf(const std::vector<Json>& dumps) {
+  std::vector<int64_t> frames;
+  for (const Json& d : dumps) frames.push_back(d["frame"].get<int64_t>());
+  return frames;
 }
 
 TEST_F(Program, MenuDumpsAtEachInterval) {
   Result r = run({"--headless", "--until", "2", "--dump-every", "1", "--seed", "7"});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto lines = r.lines();
-  ASSERT_EQ(lines.size(), 3u) << r.out;
-  const char* frames[] = {"0", "60", "120"};
-  for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].rfind("{\"t\":" + std::to_string(i) + ",\"frame\":" + frames[i] + ",\"seed\":7,", 0),
-              0u)
-        << lines[i];
-    EXPECT_THAT(lines[i], HasSubstr(R"("scene":"menu","aboutShown":false,"game":null,)"));
+  auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 3u) << r.out;
+  EXPECT_EQ(framesOf(dumps), (std::vector<int64_t>{0, 60, 120}));
+  for (size_t i = 0; i < dumps.size(); ++i) {
+    const Json& d = dumps[i];
+    EXPECT_EQ(d["t"], static_cast<double>(i));
+    EXPECT_EQ(d["seed"], 7);
+    EXPECT_EQ(d["scene"], "menu");
+    EXPECT_EQ(d["aboutShown"], false);
+    EXPECT_TRUE(d["game"].is_null());
   }
   // The menu's music starts at launch and shows in the first dump's events.
-  EXPECT_THAT(lines[0], HasSubstr(R"({"t":0,"type":"music","file":"menu.mp3","loop":true})"));
+  EXPECT_EQ(dumps[0]["events"][0], Json::parse(R"({"t":0,"type":"music","file":"menu.mp3","loop":true})"));
 }
 
 TEST_F(Program, PeriodicDumpsLandOnTheirFrames) {
   struct Case {
     const char *every, *until;
-    std::vector<std::string> frames;
+    std::vector<int64_t> frames;
   };
   const Case cases[] = {
-      {"0.1", "0.5", {"0", "6", "12", "18", "24", "30"}},  // 3 * 0.1 is a hair above 0.3: still frame 18
-      {"0.001", "0.05", {"0", "1", "2", "3"}},             // finer than a frame: one dump a frame
-      {"0.025", "0.2", {"0", "2", "3", "5", "6", "8", "9", "11", "12"}},
+      {"0.1", "0.5", {0, 6, 12, 18, 24, 30}},  // 3 * 0.1 is a hair above 0.3: still frame 18
+      {"0.001", "0.05", {0, 1, 2, 3}},         // finer than a frame: one dump a frame
+      {"0.025", "0.2", {0, 2, 3, 5, 6, 8, 9, 11, 12}},
   };
   for (const Case& c : cases) {
     Result r = run({"--headless", "--until", c.until, "--dump-every", c.every});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> frames;
-    for (const std::string& l : r.lines()) frames.push_back(valueOf(l, "frame"));
-    EXPECT_EQ(frames, c.frames) << c.every;
+    EXPECT_EQ(framesOf(r.dumps()), c.frames) << c.every;
   }
 }
 
@@ -126,9 +132,7 @@ TEST_F(Program, DecimalFrameTimesLandOnTheirFrame) {
   const std::string script = file("frames.script", "1.85 dump\n3.7 dump\n6.65 dump\n6.66 dump\n");
   Result r = run({"--headless", "--until", "6.65", "--script", script});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> frames;
-  for (const std::string& l : r.lines()) frames.push_back(valueOf(l, "frame"));
-  EXPECT_EQ(frames, (std::vector<std::string>{"111", "222", "399"}));
+  EXPECT_EQ(framesOf(r.dumps()), (std::vector<int64_t>{111, 222, 399}));
 }
 
 TEST_F(Program, TapOnTheMenuStartsAGameWithItsStartValues) {
@@ -140,38 +144,23 @@ TEST_F(Program, TapOnTheMenuStartsAGameWithItsStartValues) {
                                   "2.0 dump\n");
   Result r = run({"--headless", "--until", "2", "--seed", "3", "--script", script});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto lines = r.lines();
-  ASSERT_EQ(lines.size(), 2u) << r.out;
-  const std::string& g = lines[0];
-  EXPECT_THAT(g, HasSubstr(R"("scene":"game")"));
-  const std::pair<const char*, const char*> start[] = {
-      {"gameRunning", "true"},
-      {"isPaused", "false"},
-      {"level", "1"},
-      {"score", "0"},
-      {"levelDuration", "12"},
-      {"spawnInterval", "1.29999995"},
-      {"enemyMoveDuration", "2"},
-      {"enemiesPerSpawn", "2"},
-      {"addonsPerSpawn", "1"},
-      {"addonChance", "15"},
-      {"enemiesActive", "true"},
-      {"laserPairActive", "false"},
-      {"aimAtTopCentre", "true"},
-      {"normalGunSelected", "true"},
-      {"minigunSelected", "false"},
-      {"minigunAmmo", "0"},
-      {"bulletBar", "100"},
-      {"bombsInFlight", "0"},
-      {"MAX_SPEED_BULLET", "1100"},
-      {"boss", "null"},
-      {"results", "null"},
-  };
-  for (auto [key, value] : start) EXPECT_EQ(valueOf(g, key), value) << key << " in " << g;
-  EXPECT_THAT(valueOf(g, "currentMusic"), testing::AnyOf("\"background_music.mp3\"", "\"game_music.mp3\""));
-  EXPECT_THAT(g, HasSubstr(R"("type":"musicStop")"));
-  EXPECT_EQ(valueOf(lines[1], "score"), "50");
-  EXPECT_EQ(valueOf(lines[1], "MAX_SPEED_BULLET"), "1500");
+  auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  ASSERT_EQ(dumps[0]["scene"], "game");
+  const Json& g = dumps[0]["game"];
+  const Json start = Json::parse(R"({
+      "gameRunning": true, "isPaused": false, "level": 1, "score": 0, "levelDuration": 12,
+      "spawnInterval": 1.29999995, "enemyMoveDuration": 2, "enemiesPerSpawn": 2, "addonsPerSpawn": 1,
+      "addonChance": 15, "enemiesActive": true, "laserPairActive": false, "aimAtTopCentre": true,
+      "normalGunSelected": true, "minigunSelected": false, "minigunAmmo": 0, "bulletBar": 100,
+      "bombsInFlight": 0, "MAX_SPEED_BULLET": 1100, "boss": null, "results": null})");
+  for (const auto& [key, value] : start.items()) EXPECT_EQ(g[key], value) << key << " in " << g;
+  EXPECT_THAT(g["currentMusic"].get<std::string>(), testing::AnyOf("background_music.mp3", "game_music.mp3"));
+  bool musicStopped = false;
+  for (const Json& e : dumps[0]["events"]) musicStopped |= e["type"] == "musicStop";
+  EXPECT_TRUE(musicStopped);
+  EXPECT_EQ(dumps[1]["game"]["score"], 50);
+  EXPECT_EQ(dumps[1]["game"]["MAX_SPEED_BULLET"], 1500);
 }
 
 TEST_F(Program, TopBarPausesAndThePlayIconResumes) {
@@ -186,16 +175,16 @@ TEST_F(Program, TopBarPausesAndThePlayIconResumes) {
                                   "6.0 dump\n");
   Result r = run({"--headless", "--until", "6", "--seed", "3", "--script", script});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto lines = r.lines();
-  ASSERT_EQ(lines.size(), 4u) << r.out;
+  auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 4u) << r.out;
   for (int i : {0, 1}) {
-    EXPECT_EQ(valueOf(lines[i], "isPaused"), "true") << lines[i];
-    EXPECT_EQ(valueOf(lines[i], "gameRunning"), "false");
+    EXPECT_EQ(dumps[i]["game"]["isPaused"], true) << i;
+    EXPECT_EQ(dumps[i]["game"]["gameRunning"], false) << i;
   }
   // Frozen: the level count-down does not move while paused, and runs on after the resume.
-  EXPECT_EQ(valueOf(lines[0], "timeToNextLevel"), valueOf(lines[1], "timeToNextLevel"));
-  EXPECT_EQ(valueOf(lines[2], "isPaused"), "false");
-  EXPECT_EQ(valueOf(lines[2], "gameRunning"), "true");
+  EXPECT_EQ(dumps[0]["game"]["timeToNextLevel"], dumps[1]["game"]["timeToNextLevel"]);
+  EXPECT_EQ(dumps[2]["game"]["isPaused"], false);
+  EXPECT_EQ(dumps[2]["game"]["gameRunning"], true);
 }
 
 TEST_F(Program, BackgroundStopsTheGameButNotTheClock) {
@@ -208,17 +197,17 @@ TEST_F(Program, BackgroundStopsTheGameButNotTheClock) {
                                   "6.0 dump\n");
   Result r = run({"--headless", "--until", "6", "--seed", "3", "--script", script});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto lines = r.lines();
-  ASSERT_EQ(lines.size(), 3u) << r.out;
-  EXPECT_EQ(valueOf(lines[1], "frame"), "270");
+  auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 3u) << r.out;
+  EXPECT_EQ(dumps[1]["frame"], 270);
   // The clock and the events since the dump before differ; the rest stands still.
-  auto withoutClock = [](std::string s) {
-    s = std::regex_replace(s, std::regex(R"(,"events":.*$)"), "");
-    return std::regex_replace(s, std::regex(R"(^\{"t":[^,]*,"frame":[^,]*,)"), "");
+  auto withoutClock = [](Json d) {
+    for (const char* key : {"t", "frame", "events"}) d.erase(key);
+    return d;
   };
-  EXPECT_EQ(withoutClock(lines[0]), withoutClock(lines[1]));
-  EXPECT_EQ(valueOf(lines[2], "gameRunning"), "true");
-  EXPECT_NE(valueOf(lines[1], "timeToNextLevel"), valueOf(lines[2], "timeToNextLevel"));
+  EXPECT_EQ(withoutClock(dumps[0]), withoutClock(dumps[1]));
+  EXPECT_EQ(dumps[2]["game"]["gameRunning"], true);
+  EXPECT_NE(dumps[1]["game"]["timeToNextLevel"], dumps[2]["game"]["timeToNextLevel"]);
 }
 
 TEST_F(Program, SameSeedAndScriptGiveTheSameDumps) {
@@ -230,7 +219,7 @@ TEST_F(Program, SameSeedAndScriptGiveTheSameDumps) {
   EXPECT_FALSE(a.out.empty());
   EXPECT_EQ(a.out, b.out);
   // The bot has started a game.
-  EXPECT_THAT(a.out, HasSubstr(R"("scene":"game")"));
+  EXPECT_EQ(a.dumps().back()["scene"], "game");
 }
 
 TEST_F(Program, ScreenshotsAreWritten) {
@@ -288,9 +277,9 @@ TEST_F(Program, ScriptFromStandardInputAndLinesWithoutEffect) {
       run({"--headless", "--until", "1", "--script", "-"}, "0.5 set hp 5\n0.5 dump\n0.75 quit\n1 dump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("-:1: warning: set hp has no effect"));
-  auto lines = r.lines();
-  ASSERT_EQ(lines.size(), 1u) << r.out;  // quit came before the second dump
-  EXPECT_EQ(valueOf(lines[0], "frame"), "30");
+  auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << r.out;  // quit came before the second dump
+  EXPECT_EQ(dumps[0]["frame"], 30);
 }
 
 // From the frame the dump first shows the game, script lines act on it too.
@@ -299,11 +288,11 @@ TEST_F(Program, LinesActOnTheGameFromTheFrameTheDumpShowsIt) {
                  "1.0 tap 320 700\n1.5 set level 5\n1.5 set score 40\n1.5 dump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  auto lines = r.lines();
-  ASSERT_EQ(lines.size(), 1u) << r.out;
-  EXPECT_THAT(lines[0], HasSubstr(R"("scene":"game")"));
-  EXPECT_EQ(valueOf(lines[0], "level"), "5");
-  EXPECT_EQ(valueOf(lines[0], "score"), "40");
+  auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << r.out;
+  EXPECT_EQ(dumps[0]["scene"], "game");
+  EXPECT_EQ(dumps[0]["game"]["level"], 5);
+  EXPECT_EQ(dumps[0]["game"]["score"], 40);
 }
 
 TEST_F(Program, AWindowGameIsRecordedAndReplaysHeadlessTheSame) {
@@ -333,7 +322,9 @@ TEST_F(Program, AWindowGameOnAFilledStoreReplaysOnItsCopy) {
   Result window = run(windowArgs, "", {{"XDG_STATE_HOME", dir_.string()}, {"SDL_AUDIODRIVER", "dummy"}});
   if (window.err.find("did not open") != std::string::npos) GTEST_SKIP() << window.err;
   ASSERT_EQ(window.status, 0) << window.err;
-  EXPECT_THAT(window.out, HasSubstr(R"("store":{"highscore":500,"isFirstTime":1,)"));
+  const Json first = Json::parse(window.lines().at(0));
+  EXPECT_EQ(first["store"]["highscore"], 500);
+  EXPECT_EQ(first["store"]["isFirstTime"], 1);
   const fs::path recording = dir_ / "zentrova" / "last-game.script";
   const fs::path copy = dir_ / "zentrova" / "last-game.store";
   EXPECT_THAT(slurp(recording), HasSubstr("--store"));
