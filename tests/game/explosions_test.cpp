@@ -97,7 +97,8 @@ TEST_F(ExplosionTest, ShipsInRangeAreDestroyedWithPointsAndASoundByTheirNumber) 
       EXPECT_EQ(label, nullptr);
     } else if (c.ships == 1) {
       ASSERT_NE(label, nullptr);
-      EXPECT_EQ(label->getPosition(), scene_->enemies[0]->sprite->getPosition()) << "at the ship, not the blast";
+      EXPECT_EQ(label->getPosition(), scene_->enemies[0]->sprite->getPosition())
+          << "at the ship, not the blast";
     } else {
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->getPosition(), at);
@@ -115,12 +116,9 @@ TEST_F(ExplosionTest, TheRangesEdgeCountsAsInsideAndNotANumberAsOutside) {
     int32_t range;
     bool hit;
   } cases[] = {
-      {"exactly at the range", {300, 450}, 150, true},
-      {"3-4-5 at the range", {330, 640}, 50, true},
-      {"just past", {300, 449.99f}, 150, false},
-      {"range 0 on the point", {300, 600}, 0, true},
-      {"negative range", {300, 600}, -1, false},
-      {"not a number", {std::nanf(""), 600}, 1000, false},
+      {"exactly at the range", {300, 450}, 150, true}, {"3-4-5 at the range", {330, 640}, 50, true},
+      {"just past", {300, 449.99f}, 150, false},       {"range 0 on the point", {300, 600}, 0, true},
+      {"negative range", {300, 600}, -1, false},       {"not a number", {std::nanf(""), 600}, 1000, false},
   };
   begin();
   for (const Case& c : cases) {
@@ -284,7 +282,8 @@ TEST_F(ExplosionTest, BombsStillFallingWhenTheListsAreClearedNeverDetonate) {
   scene_->callTrace = &calls;
   steps(90);
   scene_->callTrace = nullptr;
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const char* c) { return std::string(c) == "detonateBomb"; }),
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const char* c) { return std::string(c) == "detonateBomb"; }),
             0);
   // A detonation that still arrives, with no ship and empty lists, does nothing harmful.
   auto stray = eng::Sprite::create("bomb.png");
