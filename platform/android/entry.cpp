@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "android_log.h"
-#include "app/app_delegate.h"
+#include "app/game_root.h"
 #include "engine/log.h"
-#include "services/bridged_events.h"
+#include "services/service_bridge.h"
 
 #if ZEN_HAVE_JNI
 #include "jni_service_bridge.h"
@@ -44,31 +44,30 @@ AndroidLog& hostAndroidLog() {
   return log;
 }
 
-AppDelegate* zen_android_app_init(void* env, void* /*thiz*/, AndroidLog& log, GameEvents* events) {
+GameRoot* zen_android_app_init(void* env, void* /*thiz*/, AndroidLog& log,
+                               const AndroidEntryOptions& options) {
   log.write(AndroidLogPriority::Debug, "main", "zen_android_app_init");
-  // The one application object of the process, and the bridge its requests go through. Never destroyed:
-  // at exit the Java VM may be gone before them.
+  // The one root of the process, and the bridge its requests go through. Never destroyed: at exit the Java
+  // VM may be gone before them.
   struct Process {
     std::unique_ptr<ServiceBridge> bridge;
-    std::unique_ptr<BridgedEvents> bridged;
-    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<GameRoot> root;
   };
   static Process& p = *new Process;
-  if (p.app) return p.app.get();
-  GameEvents* appEvents = events;
+  if (p.root) return p.root.get();
 #if ZEN_HAVE_JNI
   // Called from Java, this thread has the application's class loader: the bridge class is found now.
   JavaVM* vm = nullptr;
-  if (env && static_cast<JNIEnv*>(env)->GetJavaVM(&vm) == JNI_OK) {
+  if (env && static_cast<JNIEnv*>(env)->GetJavaVM(&vm) == JNI_OK)
     p.bridge = std::make_unique<JniServiceBridge>(vm, log);
-    p.bridged = std::make_unique<BridgedEvents>(p.bridge.get(), ServiceSettings(), events);
-    appEvents = p.bridged.get();
-  }
 #else
   (void)env;
 #endif
-  p.app = std::make_unique<AppDelegate>(appEvents);
-  return p.app.get();
+  p.root = std::make_unique<GameRoot>(RootConfig{.storePath = options.storePath,
+                                                 .bridge = p.bridge.get(),
+                                                 .settings = ServiceSettings(),
+                                                 .observer = options.events});
+  return p.root.get();
 }
 
 }  // namespace zen

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/app_delegate.h"
+#include "app/game_root.h"
 #include "app/menu_game.h"
 #include "desktop_services.h"
 #include "engine/audio.h"
@@ -16,7 +17,6 @@
 #include "game/state_dump.h"
 #include "player/player.h"
 #include "sdlbackend/backend.h"
-#include "services/bridged_events.h"
 #include "services/game_events.h"
 
 namespace desk {
@@ -41,12 +41,10 @@ class Driver::Recorder : public zen::GameEvents {
 Driver::Driver() = default;
 
 Driver::~Driver() {
-  // The scenes go with the director; they may still play or stop sounds on the way out.
-  app_.reset();
+  // The scenes go with the root; the sounds they play or stop on the way out still reach the log. Quitting:
+  // the root waits for the store's newest values to reach the disk.
+  root_.reset();
   if (backend_ && backend_->services().audio) backend_->services().audio->setObserver({});
-  director_.reset();
-  // Quitting: the newest values reach the disk before the program ends.
-  if (store_) store_->flush();
 }
 
 bool Driver::start(const DriverConfig& config, std::string* error) {
@@ -57,15 +55,16 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
   backend_ = sdlb::Backend::create(config.backend, bo, error);
   if (!backend_) return false;
 
-  store_ = std::make_unique<eng::KeyValueStore>(config.storePath);
   log_.setEnabled(config.recordEvents);
   recorder_ = std::make_unique<Recorder>(&log_);
   const zen::ServiceSettings settings;
   services_ = std::make_unique<DesktopServices>(DesktopServices::recordPathFor(config.storePath), settings);
-  bridged_ = std::make_unique<zen::BridgedEvents>(services_.get(), settings, recorder_.get());
+  root_ = std::make_unique<zen::GameRoot>(zen::RootConfig{.storePath = config.storePath,
+                                                          .bridge = services_.get(),
+                                                          .settings = settings,
+                                                          .observer = recorder_.get()});
 
   eng::Services services = backend_->services();
-  services.store = store_.get();
   if (services.audio) {
     services.audio->setObserver([this](const eng::AudioEvent& e) {
       switch (e.kind) {
@@ -81,14 +80,13 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
       }
     });
   }
-  director_ = std::make_unique<eng::Director>(config.size, services, config.seed);
-  director_->setAccelerometerReading({sdlb::kRestTiltX, sdlb::kRestTiltY, 0, 0});
-  app_ = std::make_unique<zen::AppDelegate>(bridged_.get());
   log_.setTime(0);
-  if (!app_->applicationDidFinishLaunching()) {
+  if (!root_->launch({.visibleSize = config.size, .seed = config.seed, .services = services})) {
     *error = "the game failed to start";
     return false;
   }
+  director_ = root_->director();
+  director_->setAccelerometerReading({sdlb::kRestTiltX, sdlb::kRestTiltY, 0, 0});
   return true;
 }
 
@@ -146,11 +144,11 @@ void Driver::apply(const Command& c) {
       screenshot(c.text);
       break;
     case CommandKind::Background:
-      if (!inBackground_) app_->applicationDidEnterBackground();
+      if (!inBackground_) root_->application().applicationDidEnterBackground();
       inBackground_ = true;
       break;
     case CommandKind::Foreground:
-      if (inBackground_) app_->applicationWillEnterForeground();
+      if (inBackground_) root_->application().applicationWillEnterForeground();
       inBackground_ = false;
       break;
     case CommandKind::Set:
@@ -175,7 +173,7 @@ void Driver::setField(const Command& c) {
   const std::string& f = c.text;
   const double v = c.value;
   if (f == "MAX_SPEED_BULLET") {
-    app_->session().MAX_SPEED_BULLET = static_cast<float>(v);
+    root_->session().MAX_SPEED_BULLET = static_cast<float>(v);
     return;
   }
   zen::GameScene* g = gameScene();
@@ -233,7 +231,7 @@ DumpState Driver::capture() {
   return {.t = time(),
           .frame = frame_,
           .seed = config_.seed,
-          .game = zen::dumpScene(*director_, *store_),
+          .game = zen::dumpScene(*director_, root_->store()),
           .events = log_.take()};
 }
 

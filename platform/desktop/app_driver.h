@@ -1,5 +1,6 @@
-// Owns one running game: the backend, the store, the director and the application, and applies input
-// commands to them. Script lines, window input and the bot all go through apply().
+// Owns one running game: the backend, and the game's root (store, director, application) with the desktop's
+// service record and event log plugged in; applies input commands to them. Script lines, window input and the
+// bot all go through apply().
 #pragma once
 
 #include <cstdint>
@@ -14,15 +15,13 @@
 
 namespace eng {
 class Director;
-class KeyValueStore;
 class Scene;
 }  // namespace eng
 namespace sdlb {
 class Backend;
 }
 namespace zen {
-class AppDelegate;
-class BridgedEvents;
+class GameRoot;
 class GameScene;
 class MenuGame;
 }  // namespace zen
@@ -52,7 +51,7 @@ class Driver {
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
 
-  // Makes the backend (window or offscreen), the store and the director, then launches the app.
+  // Makes the backend (window or offscreen) and the game's root, then launches the app.
   bool start(const DriverConfig& config, std::string* error);
 
   void apply(const Command& c);
@@ -88,13 +87,11 @@ class Driver {
 
   DriverConfig config_;
   std::unique_ptr<sdlb::Backend> backend_;
-  std::unique_ptr<eng::KeyValueStore> store_;
   EventLog log_;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<DesktopServices> services_;
-  std::unique_ptr<zen::BridgedEvents> bridged_;
-  std::unique_ptr<eng::Director> director_;
-  std::unique_ptr<zen::AppDelegate> app_;
+  std::unique_ptr<zen::GameRoot> root_;
+  eng::Director* director_ = nullptr;  // the root's
   int64_t frame_ = 0;
   bool quit_ = false;
   bool failed_ = false;

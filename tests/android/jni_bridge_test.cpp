@@ -8,6 +8,7 @@
 
 #include "android_log.h"
 #include "app/app_delegate.h"
+#include "app/game_root.h"
 #include "engine/director.h"
 #include "entry.h"
 #include "fixture.h"
@@ -203,8 +204,9 @@ TEST(AndroidEntry, TheApplicationsRequestsReachTheJavaBridgeClass) {
   services.audio = &audio;
   eng::Director director({640, 1136}, services);
 
-  AppDelegate* app = zen_android_app_init(gEnv, nullptr, log);
-  ASSERT_NE(app, nullptr);
+  GameRoot* root = zen_android_app_init(gEnv, nullptr, log);
+  ASSERT_NE(root, nullptr);
+  AppDelegate* app = &root->application();
   EXPECT_EQ(log.lines, std::vector<std::string>{"zen_android_app_init"});
   ASSERT_TRUE(app->applicationDidFinishLaunching());
   director.step();

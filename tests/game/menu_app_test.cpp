@@ -1,4 +1,5 @@
 #include "app/app_delegate.h"
+#include "app/game_root.h"
 #include "app/menu_game.h"
 #include "app/preload.h"
 #include "fixture.h"
@@ -130,13 +131,13 @@ struct CapturingLog : AndroidLog {
 
 TEST(AndroidEntry, LogsOneDebugLineAndMakesOneApplication) {
   CapturingLog log;
-  AppDelegate* app = zen_android_app_init(nullptr, nullptr, log);
-  ASSERT_NE(app, nullptr);
+  GameRoot* root = zen_android_app_init(nullptr, nullptr, log);
+  ASSERT_NE(root, nullptr);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].priority, AndroidLogPriority::Debug);
   EXPECT_EQ(log.lines[0].tag, "main");
   EXPECT_EQ(log.lines[0].text, "zen_android_app_init");
-  EXPECT_EQ(zen_android_app_init(nullptr, nullptr, log), app);
+  EXPECT_EQ(zen_android_app_init(nullptr, nullptr, log), root);
 }
 #endif
 
