@@ -24,9 +24,9 @@ class KeyValueStore {
 
   // An absent key reads as fallback.
   int getIntegerForKey(const std::string& key, int fallback = 0) const;
-  // False, with a warning, for a change the file could not hold and read back: a key that is empty,
-  // longer than the key limit or holding '=' or a line break, or a file past its size limit. The store
-  // is then unchanged.
+  // False, and the store unchanged, for a change the file could not hold and read back: a key that is
+  // empty, longer than the key limit or holding '=' or a line break, or a file past its size limit (one
+  // warning for each bad key, one for the first refusal of a full store).
   bool setIntegerForKey(const std::string& key, int value);
   // Waits until every value set so far is on disk (trying a failed write again); true when it is.
   bool flush();

@@ -267,7 +267,7 @@ class KeyValueStore::Writer {
         wake_.wait_for(lock, kGather, [&] { return flushAsked_ != flushServed_ || stopping_; });
       const uint64_t serving = flushAsked_;
       // After a failed write, only a new change or a flush tries again.
-      if (written_ != changes_ && (pending_ || serving != flushServed_ || stopping_)) {
+      if (written_ != changes_ && (pending_ || serving != flushServed_)) {
         const uint64_t taken = changes_;
         const std::string text = store_format::format(*values_);
         pending_ = false;
