@@ -246,24 +246,40 @@ TEST_F(ExplosionTest, ProjectileDamageByKind) {
   }
 }
 
-// A bomb detonating in the action step, after the frame's checks finished the ship it was aimed at.
-TEST_F(ExplosionTest, ABombThatDetonatesOnAShipTheChecksAlreadyRemovedLeavesItAlone) {
+// A bomb's call-back detonating in the same frame in which a collision check finished its target.
+TEST_F(ExplosionTest, ABombDetonatingOnAShipTheChecksAlreadyFinishedLeavesItAlone) {
+  begin();
+  enemy* target = addEnemy({300, 700});
+  enemy* other = addEnemy({340, 700});
+  target->finished = true;  // finished by a check, still listed until the sweep
+  auto bomb = eng::Sprite::create("bomb.png");
+  bomb->setPosition({300, 700});
+  scene_->bombsInFlight = 1;
+  scene_->detonateBomb(bomb.get());
+  EXPECT_EQ(scene_->bombsInFlight, 0);
+  EXPECT_TRUE(other->finished);
+  EXPECT_EQ(killed(), 1) << "the finished target is neither counted nor scored again";
+  EXPECT_EQ(scene_->score, 1);
+  EXPECT_EQ(effectsAt({300, 700}), 1) << "the burst only, no second kill effect";
+  scene_->update(1.f / 60.f);
+  EXPECT_TRUE(scene_->enemies.empty());
+}
+
+TEST_F(ExplosionTest, AFallingBombWhoseTargetIsGoneStillDetonatesSafely) {
   begin();
   scene_->bombAmmo = 2;
   scene_->bombSelected = true;
   scene_->normalGunSelected = false;
   enemy* target = addEnemy({300, 700});
-  enemy* other = addEnemy({340, 700});
+  eng::WeakPtr<eng::Sprite> otherSprite(addEnemy({340, 700})->sprite.get());
   touches({{300, 700}});
-  steps(70);  // 0.7 s falling, most of the 0.5 s turning red
-  // The frame in which the bomb goes off: a collision check finishes the target first.
-  target->finished = true;
-  steps(2);
+  steps(70);
+  target->finished = true;  // the ship the bomb fell on is destroyed by a shot before it goes off
+  steps(3);
   EXPECT_EQ(scene_->bombsInFlight, 0);
-  EXPECT_TRUE(other->finished);
-  EXPECT_EQ(killed(), 1) << "the finished target is neither counted nor scored again";
-  EXPECT_EQ(scene_->score, 1);
-  EXPECT_EQ(scene_->enemies.size(), 0u);
+  EXPECT_EQ(otherSprite.get(), nullptr);
+  EXPECT_EQ(killed(), 1);
+  EXPECT_TRUE(scene_->enemies.empty());
 }
 
 // Game over clears the lists while bombs are still falling; their call-backs must not reach them.
