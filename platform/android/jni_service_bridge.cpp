@@ -55,8 +55,8 @@ void JniServiceBridge::warnOnce(size_t key, std::string_view text) {
   log_.write(AndroidLogPriority::Warn, kTag, text);
 }
 
-void JniServiceBridge::call(size_t method, std::initializer_list<Arg> args) {
-  if (!class_ || !ids_[method]) return;
+void JniServiceBridge::call(size_t method, std::initializer_list<Arg> args, bool* result) {
+  if (!class_ || !ids_[method] || args.size() > kMaxArgs) return;
   JNIEnv* e = env();
   if (!e) return;
   jvalue values[kMaxArgs] = {};
@@ -81,8 +81,14 @@ void JniServiceBridge::call(size_t method, std::initializer_list<Arg> args) {
     values[i++].l = s;
   }
   if (ready) {
-    e->CallStaticVoidMethodA(class_, ids_[method], values);
-    if (e->ExceptionCheck()) {
+    jboolean answer = JNI_FALSE;
+    if (result)
+      answer = e->CallStaticBooleanMethodA(class_, ids_[method], values);
+    else
+      e->CallStaticVoidMethodA(class_, ids_[method], values);
+    if (!e->ExceptionCheck()) {
+      if (result) *result = answer == JNI_TRUE;
+    } else {
       // Left pending, the exception would make every later JNI call of this thread undefined.
       e->ExceptionClear();
       warnOnce(method, std::string(className_) + "." + kMethods[method].name +
@@ -106,6 +112,40 @@ void JniServiceBridge::showAchievements() {
 
 void JniServiceBridge::showLeaderboards() {
   call(3, {});
+}
+
+void JniServiceBridge::start(PluginStart plugin) {
+  switch (plugin) {
+    case PluginStart::Ads:
+      return call(4, {});
+    case PluginStart::SharingLogIn:
+      return call(5, {});
+    case PluginStart::Sharing:
+      return call(6, {});
+  }
+}
+
+bool JniServiceBridge::canPresentShareDialog(std::string_view link, std::string_view description) {
+  bool can = false;
+  call(7, {{true, link, 0}, {true, description, 0}}, &can);
+  return can;
+}
+
+void JniServiceBridge::shareDialog(std::string_view link, std::string_view description) {
+  call(8, {{true, link, 0}, {true, description, 0}});
+}
+
+void JniServiceBridge::feedDialog(std::string_view link, std::string_view description,
+                                  std::string_view recipient) {
+  call(9, {{true, link, 0}, {true, description, 0}, {true, recipient, 0}});
+}
+
+void JniServiceBridge::tweet(std::string_view text, std::string_view image) {
+  call(10, {{true, text, 0}, {true, image, 0}});
+}
+
+void JniServiceBridge::showInterstitial(std::string_view location) {
+  call(11, {{true, location, 0}});
 }
 
 }  // namespace zen

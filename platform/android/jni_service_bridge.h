@@ -1,4 +1,5 @@
-// The game services on the phone: static methods of the Java bridge class, called through JNI.
+// The game's requests on the phone: static methods of the Java bridge class, called through JNI. The first
+// four reach the game services; the others the sharing package and the ad plug-in behind the same class.
 #pragma once
 
 #include <jni.h>
@@ -31,16 +32,33 @@ class JniServiceBridge : public ServiceBridge {
   void unlockAchievement(std::string_view id) override;
   void showAchievements() override;
   void showLeaderboards() override;
+  void start(PluginStart plugin) override;
+  // False when the method is missing or throws.
+  bool canPresentShareDialog(std::string_view link, std::string_view description) override;
+  void shareDialog(std::string_view link, std::string_view description) override;
+  void feedDialog(std::string_view link, std::string_view description, std::string_view recipient) override;
+  void tweet(std::string_view text, std::string_view image) override;
+  void showInterstitial(std::string_view location) override;
 
   // The Java methods called, by name and signature.
   struct Method {
     const char* name;
     const char* signature;
   };
-  static constexpr std::array<Method, 4> kMethods = {{{"submitScore", "(Ljava/lang/String;J)V"},
-                                                      {"unlockAchievement", "(Ljava/lang/String;)V"},
-                                                      {"showAchievements", "()V"},
-                                                      {"showLeaderboards", "()V"}}};
+  static constexpr std::array<Method, 12> kMethods = {{
+      {"submitScore", "(Ljava/lang/String;J)V"},
+      {"unlockAchievement", "(Ljava/lang/String;)V"},
+      {"showAchievements", "()V"},
+      {"showLeaderboards", "()V"},
+      {"initAds", "()V"},
+      {"startSharingLogIn", "()V"},
+      {"startSharing", "()V"},
+      {"canPresentShareDialog", "(Ljava/lang/String;Ljava/lang/String;)Z"},
+      {"shareDialog", "(Ljava/lang/String;Ljava/lang/String;)V"},
+      {"feedDialog", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
+      {"tweet", "(Ljava/lang/String;Ljava/lang/String;)V"},
+      {"showInterstitial", "(Ljava/lang/String;)V"},
+  }};
 
  private:
   // One argument of a call: a text becomes a new Java string, released after the call.
@@ -49,7 +67,8 @@ class JniServiceBridge : public ServiceBridge {
     std::string_view text;
     jlong number;
   };
-  void call(size_t method, std::initializer_list<Arg> args);
+  // A boolean method when result is given (left as it is when the call does not happen or throws).
+  void call(size_t method, std::initializer_list<Arg> args, bool* result = nullptr);
   JNIEnv* env();
   void warnOnce(size_t key, std::string_view text);
 

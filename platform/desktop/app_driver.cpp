@@ -58,7 +58,13 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
   log_.setEnabled(config.recordEvents);
   recorder_ = std::make_unique<Recorder>(&log_);
   const zen::ServiceSettings settings;
-  services_ = std::make_unique<DesktopServices>(DesktopServices::recordPathFor(config.storePath), settings);
+  // Headless runs keep the player's clipboard as it is.
+  if (backend_->hasWindow())
+    clipboard_ = makeSdlClipboard();
+  else
+    clipboard_ = std::make_unique<MemoryClipboard>();
+  services_ = std::make_unique<DesktopServices>(DesktopServices::recordPathFor(config.storePath), settings,
+                                                clipboard_.get(), recorder_.get());
   root_ = std::make_unique<zen::GameRoot>(zen::RootConfig{.storePath = config.storePath,
                                                           .bridge = services_.get(),
                                                           .settings = settings,

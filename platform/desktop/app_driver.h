@@ -28,6 +28,7 @@ class MenuGame;
 
 namespace desk {
 
+class Clipboard;
 class DesktopServices;
 
 // One display frame of the clock: the director's fixed step.
@@ -89,6 +90,7 @@ class Driver {
   std::unique_ptr<sdlb::Backend> backend_;
   EventLog log_;
   std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<Clipboard> clipboard_;
   std::unique_ptr<DesktopServices> services_;
   std::unique_ptr<zen::GameRoot> root_;
   eng::Director* director_ = nullptr;  // the root's

@@ -10,6 +10,7 @@
 #include "engine/node.h"
 #include "engine/store.h"
 #include "services/record_layer.h"
+#include "ui/message.h"
 
 namespace desk {
 
@@ -90,8 +91,13 @@ std::string DesktopServices::recordPathFor(const std::string& storePath) {
   return storePath + ".services";
 }
 
-DesktopServices::DesktopServices(std::string path, zen::ServiceSettings settings, Clock now)
-    : path_(std::move(path)), settings_(std::move(settings)), now_(std::move(now)) {
+DesktopServices::DesktopServices(std::string path, zen::ServiceSettings settings, Clipboard* clipboard,
+                                 zen::GameEvents* messages, Clock now)
+    : path_(std::move(path)),
+      settings_(std::move(settings)),
+      now_(std::move(now)),
+      clipboard_(clipboard),
+      messages_(messages) {
   if (path_.empty()) {
     writable_ = false;
     return;
@@ -145,6 +151,45 @@ void DesktopServices::showAchievements() {
 
 bool DesktopServices::isShowing() const {
   return zen::RecordLayer::find(runningScene()) != nullptr;
+}
+
+void DesktopServices::start(zen::PluginStart plugin) {
+  started_.push_back(plugin);
+}
+
+bool DesktopServices::canPresentShareDialog(std::string_view, std::string_view) {
+  return true;
+}
+
+void DesktopServices::copy(const std::string& text, const char* what) {
+  const bool copied = clipboard_ && clipboard_->setText(text);
+  if (!copied) eng::warnOnce("services-clipboard", "the clipboard is not available: nothing was copied");
+  eng::Node* scene = runningScene();
+  eng::Director* d = eng::Director::getInstance();
+  if (!scene || !d) return;
+  const eng::Size vs = d->getVisibleSize();
+  const std::string text2 =
+      copied ? std::string(what) + " COPIED TO THE CLIPBOARD" : "NO CLIPBOARD TO COPY TO";
+  zen::message note(text2, static_cast<int>(vs.width / 640.f * 36.f), scene, {0.f, 0.f}, messages_);
+  note.label->setLocalZOrder(zen::RecordLayer::kZOrder);
+  note.showMessage({vs.width * 0.5f, vs.height * 0.5f}, "INSTANT");
+}
+
+void DesktopServices::shareDialog(std::string_view link, std::string_view description) {
+  copy(std::string(description) + " " + std::string(link), "LINK");
+}
+
+void DesktopServices::feedDialog(std::string_view link, std::string_view description, std::string_view) {
+  shareDialog(link, description);
+}
+
+void DesktopServices::tweet(std::string_view text, std::string_view) {
+  copy(std::string(text), "TWEET");
+}
+
+void DesktopServices::showInterstitial(std::string_view location) {
+  adRequests_.emplace_back(location);
+  eng::log(eng::LogLevel::Debug, kTag, "an interstitial is asked for at " + std::string(location));
 }
 
 }  // namespace desk

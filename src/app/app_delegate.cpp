@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/store.h"
 #include "engine/texture.h"
+#include "services/game_events.h"
 
 namespace zen {
 
@@ -16,10 +17,13 @@ AppDelegate::AppDelegate(GameEvents* events) : events_(events) {}
 bool AppDelegate::applicationDidFinishLaunching() {
   eng::Director* director = eng::Director::getInstance();
   if (!director) return false;
-  // The ad plug-in, the sharing package and the window belong to the front end that made the director.
+  // The plug-ins are the front end's (through events); so is the window, made with the director.
+  if (events_) events_->start(PluginStart::Ads);
+  if (events_) events_->start(PluginStart::SharingLogIn);
   loadTextures();
   director->setAnimationInterval(0.016666666666666666);
   director->setDisplayStats(false);
+  if (events_) events_->start(PluginStart::Sharing);
   // A repeated launch keeps the scene that runs.
   if (director->getRunningScene()) return true;
   auto menu = MenuGame::createScene(events_, &session_);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "services/service_bridge.h"
+#include "services/sharing.h"
 
 namespace zen {
 
@@ -40,14 +41,30 @@ void BridgedEvents::service(const ServiceRequest& request) {
 
 void BridgedEvents::ad(const std::string& location) {
   if (next_) next_->ad(location);
+  if (bridge_) bridge_->showInterstitial(location);
 }
 
 void BridgedEvents::share(const std::string& link, const std::string& description, ShareDialog dialog) {
   if (next_) next_->share(link, description, dialog);
+  if (!bridge_) return;
+  if (dialog == ShareDialog::Share)
+    bridge_->shareDialog(link, description);
+  else
+    bridge_->feedDialog(link, description, SharingSettings::shareTargetProfile);
 }
 
 void BridgedEvents::tweet(const std::string& text, const std::string& image) {
   if (next_) next_->tweet(text, image);
+  if (bridge_) bridge_->tweet(text, image);
+}
+
+void BridgedEvents::start(PluginStart plugin) {
+  if (next_) next_->start(plugin);
+  if (bridge_) bridge_->start(plugin);
+}
+
+bool BridgedEvents::canPresentShareDialog(const std::string& link, const std::string& description) {
+  return bridge_ && bridge_->canPresentShareDialog(link, description);
 }
 
 }  // namespace zen

@@ -1,6 +1,6 @@
-// Hands the game's service requests to the platform's bridge, with the ids of the settings, and passes
-// every event on to the next observer (the front end's event log), so that what is recorded is what the
-// bridge was asked.
+// Hands the game's requests (game services, sharing, ads, the plug-ins' start) to the platform's bridge,
+// with the ids of the settings, and passes every event on to the next observer (the front end's event log),
+// so that what is recorded is what the bridge was asked.
 #pragma once
 
 #include "services/game_events.h"
@@ -21,6 +21,9 @@ class BridgedEvents : public GameEvents {
   void ad(const std::string& location) override;
   void share(const std::string& link, const std::string& description, ShareDialog dialog) override;
   void tweet(const std::string& text, const std::string& image) override;
+  void start(PluginStart plugin) override;
+  // The bridge answers; without one the feed dialog is used.
+  bool canPresentShareDialog(const std::string& link, const std::string& description) override;
 
   const ServiceSettings& settings() const { return settings_; }
 

@@ -23,6 +23,10 @@ struct ServiceRequest {
 // The dialog a shared link went to: the share dialog, or the feed dialog when that one cannot present.
 enum class ShareDialog { Share, Feed };
 
+// The plug-ins the application starts at launch, in this order: the ad plug-in, the sharing package's
+// log-in state, and (after preloading) the sharing package itself.
+enum class PluginStart { Ads, SharingLogIn, Sharing };
+
 class GameEvents {
  public:
   virtual ~GameEvents() = default;
@@ -36,6 +40,11 @@ class GameEvents {
   virtual void share(const std::string& /*link*/, const std::string& /*description*/,
                      ShareDialog /*dialog*/) {}
   virtual void tweet(const std::string& /*text*/, const std::string& /*image*/) {}
+  virtual void start(PluginStart /*plugin*/) {}
+  // Whether the sharing package's share dialog can present this link now; if not, the feed dialog is used.
+  virtual bool canPresentShareDialog(const std::string& /*link*/, const std::string& /*description*/) {
+    return false;
+  }
 };
 
 }  // namespace zen

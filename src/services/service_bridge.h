@@ -1,9 +1,12 @@
-// Where the game's service requests end up: the Java side's game services on the phone, a local record on
-// the desktop. Every call is fire-and-forget; nothing is returned to the game.
+// Where the game's requests to the outside end up: the Java side on the phone (game services, the sharing
+// package, the ad plug-in), the desktop's own record, clipboard and log on the desktop. Nothing is returned
+// to the game but whether the share dialog can present.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "services/game_events.h"
 
 namespace zen {
 
@@ -15,6 +18,19 @@ class ServiceBridge {
   virtual void unlockAchievement(std::string_view id) = 0;
   virtual void showAchievements() = 0;
   virtual void showLeaderboards() = 0;
+
+  // The sharing package and the ad plug-in; a bridge without them does nothing and cannot present.
+  virtual void start(PluginStart /*plugin*/) {}
+  virtual bool canPresentShareDialog(std::string_view /*link*/, std::string_view /*description*/) {
+    return false;
+  }
+  virtual void shareDialog(std::string_view /*link*/, std::string_view /*description*/) {}
+  // The fallback: a feed dialog that posts to recipient.
+  virtual void feedDialog(std::string_view /*link*/, std::string_view /*description*/,
+                          std::string_view /*recipient*/) {}
+  // image is the full path of the picture file.
+  virtual void tweet(std::string_view /*text*/, std::string_view /*image*/) {}
+  virtual void showInterstitial(std::string_view /*location*/) {}
 };
 
 }  // namespace zen

@@ -83,6 +83,10 @@ class Recorder {
     EXPECT_FALSE(gEnv->ExceptionCheck());
     return value;
   }
+  void setCanPresent(bool can) {
+    jfieldID f = gEnv->GetStaticFieldID(cls_, "canPresent", "Z");
+    gEnv->SetStaticBooleanField(cls_, f, can ? JNI_TRUE : JNI_FALSE);
+  }
   jclass cls() const { return cls_; }
 
  private:
@@ -101,6 +105,16 @@ TEST(JniServiceBridge, EachCallReachesItsJavaMethodWithItsSignatureAndArguments)
   bridge.unlockAchievement("CgkI_kills30");
   bridge.showAchievements();
   bridge.showLeaderboards();
+  bridge.start(PluginStart::Ads);
+  bridge.start(PluginStart::SharingLogIn);
+  bridge.start(PluginStart::Sharing);
+  EXPECT_TRUE(bridge.canPresentShareDialog("https://x", "Try it"));
+  recorder.setCanPresent(false);
+  EXPECT_FALSE(bridge.canPresentShareDialog("https://y", "Try it"));
+  bridge.shareDialog("https://x", "Try it");
+  bridge.feedDialog("https://x", "Try it", "1000");
+  bridge.tweet("Checkout ! https://x https://y", "/assets/banner_twitter.jpg");
+  bridge.showInterstitial("Android Korvessa");
   const std::vector<std::string> expected = {
       "submitScore(Ljava/lang/String;J)V CgkI_highscore 1234",
       "submitScore(Ljava/lang/String;J)V CgkI_highscore 2147483647",
@@ -109,6 +123,16 @@ TEST(JniServiceBridge, EachCallReachesItsJavaMethodWithItsSignatureAndArguments)
       "unlockAchievement(Ljava/lang/String;)V CgkI_kills30",
       "showAchievements()V",
       "showLeaderboards()V",
+      "initAds()V",
+      "startSharingLogIn()V",
+      "startSharing()V",
+      "canPresentShareDialog(Ljava/lang/String;Ljava/lang/String;)Z https://x",
+      "canPresentShareDialog(Ljava/lang/String;Ljava/lang/String;)Z https://y",
+      "shareDialog(Ljava/lang/String;Ljava/lang/String;)V https://x Try it",
+      "feedDialog(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V https://x Try it 1000",
+      "tweet(Ljava/lang/String;Ljava/lang/String;)V Checkout ! https://x https://y "
+      "/assets/banner_twitter.jpg",
+      "showInterstitial(Ljava/lang/String;)V Android Korvessa",
   };
   EXPECT_EQ(recorder.takeCalls(), expected);
   EXPECT_TRUE(log.lines.empty());
@@ -125,6 +149,9 @@ TEST(JniServiceBridge, AMissingClassWarnsOnceAndEveryCallDoesNothing) {
       bridge.unlockAchievement("id");
       bridge.showAchievements();
       bridge.showLeaderboards();
+      bridge.start(PluginStart::Ads);
+      EXPECT_FALSE(bridge.canPresentShareDialog("l", "d"));
+      bridge.tweet("t", "i");
     }
   }
   ASSERT_EQ(log.lines.size(), 1u);
@@ -133,22 +160,36 @@ TEST(JniServiceBridge, AMissingClassWarnsOnceAndEveryCallDoesNothing) {
   EXPECT_FALSE(gEnv->ExceptionCheck());
 }
 
-// The class has submitScore with a 32-bit score, an unlockAchievement that throws, and no showLeaderboards.
+// The class has submitScore with a 32-bit score, an unlockAchievement and a canPresentShareDialog that
+// throw, a showAchievements, and nothing else.
 TEST(JniServiceBridge, MissingMethodsWarnOnceEachAndAThrowingMethodLeavesNoPendingException) {
   RecordingLog log;
   JniServiceBridge bridge(gVm, log, "zentrova/test/IncompleteServices");
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_NE(log.lines[0].find("submitScore(Ljava/lang/String;J)V"), std::string::npos) << log.lines[0];
-  EXPECT_NE(log.lines[1].find("showLeaderboards()V"), std::string::npos) << log.lines[1];
+  std::vector<std::string> missing;
+  for (const auto& m : JniServiceBridge::kMethods) {
+    const std::string name = std::string(m.name) + m.signature;
+    if (name != "unlockAchievement(Ljava/lang/String;)V" && name != "showAchievements()V" &&
+        name != "canPresentShareDialog(Ljava/lang/String;Ljava/lang/String;)Z")
+      missing.push_back("static method zentrova/test/IncompleteServices." + name +
+                        " not found: its calls do nothing");
+  }
+  EXPECT_EQ(log.lines, missing);
+  log.lines.clear();
   for (int i = 0; i < 3; ++i) {
     bridge.submitScore("id", 7);
     bridge.showLeaderboards();
     bridge.unlockAchievement("id");
     EXPECT_FALSE(gEnv->ExceptionCheck());
+    EXPECT_FALSE(bridge.canPresentShareDialog("l", "d"));
+    EXPECT_FALSE(gEnv->ExceptionCheck());
   }
   bridge.showAchievements();
-  ASSERT_EQ(log.lines.size(), 3u);
-  EXPECT_NE(log.lines[2].find("unlockAchievement threw"), std::string::npos) << log.lines[2];
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{
+                "zentrova/test/IncompleteServices.unlockAchievement threw; its exceptions are cleared "
+                "and ignored",
+                "zentrova/test/IncompleteServices.canPresentShareDialog threw; its exceptions are "
+                "cleared and ignored"}));
 
   jclass cls = gEnv->FindClass("zentrova/test/IncompleteServices");
   ASSERT_NE(cls, nullptr);
@@ -174,19 +215,29 @@ TEST(JniServiceBridge, TenThousandCallsLeaveNoLocalReferenceBehind) {
   gEnv->DeleteLocalRef(held);
   recorder.takeCalls();
 
-  for (int i = 0; i < 2500; ++i) {
+  // Every method, 10,000 calls in all.
+  for (int i = 0; i < 10000 / 12 + 1; ++i) {
     bridge.submitScore("CgkI_highscore", i);
     bridge.unlockAchievement("CgkI_kills100");
     bridge.showAchievements();
     bridge.showLeaderboards();
+    bridge.start(PluginStart::Ads);
+    bridge.start(PluginStart::SharingLogIn);
+    bridge.start(PluginStart::Sharing);
+    bridge.canPresentShareDialog("https://x", "Try it");
+    bridge.shareDialog("https://x", "Try it");
+    bridge.feedDialog("https://x", "Try it", "1000");
+    bridge.tweet("Checkout ! https://x", "/assets/banner_twitter.jpg");
+    bridge.showInterstitial("Android Korvessa");
   }
-  EXPECT_EQ(recorder.intMethod("callCount"), 10000);
+  EXPECT_EQ(recorder.intMethod("callCount"), (10000 / 12 + 1) * 12);
   EXPECT_EQ(recorder.intMethod("liveArguments"), 0);
   recorder.takeCalls();
   EXPECT_TRUE(log.lines.empty());
 }
 
-// The application the entry hook makes sends its requests to the Java side: the menu's leaderboard button.
+// The application the entry hook makes sends its requests to the Java side: the plug-ins' start at launch,
+// then the menu's leaderboard button.
 TEST(AndroidEntry, TheApplicationsRequestsReachTheJavaBridgeClass) {
   Recorder recorder;
   struct : AndroidLog {
@@ -216,7 +267,8 @@ TEST(AndroidEntry, TheApplicationsRequestsReachTheJavaBridgeClass) {
   director.queueTouches(eng::TouchPhase::Began, {t});
   director.queueTouches(eng::TouchPhase::Ended, {t});
   director.step();
-  EXPECT_EQ(recorder.takeCalls(), std::vector<std::string>{"showLeaderboards()V"});
+  EXPECT_EQ(recorder.takeCalls(), (std::vector<std::string>{"initAds()V", "startSharingLogIn()V",
+                                                            "startSharing()V", "showLeaderboards()V"}));
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_delegate.h"
 #include "desktop_services.h"
 #include "engine/events.h"
+#include "engine/file_utils.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "fixture.h"
+#include "game/game_scene.h"
 #include "services/bridged_events.h"
 #include "services/native_utils.h"
 #include "services/record_layer.h"
 #include "services/service_bridge.h"
 #include "services/service_record.h"
+#include "services/sharing.h"
 
 namespace zen::test {
 namespace {
@@ -106,7 +110,25 @@ struct RecordingBridge : ServiceBridge {
   void unlockAchievement(std::string_view id) override { calls.push_back("unlock " + std::string(id)); }
   void showAchievements() override { calls.push_back("showAchievements"); }
   void showLeaderboards() override { calls.push_back("showLeaderboards"); }
+  void start(PluginStart p) override { calls.push_back("start " + std::to_string(static_cast<int>(p))); }
+  bool canPresentShareDialog(std::string_view link, std::string_view) override {
+    calls.push_back("canPresent " + std::string(link));
+    return canPresent;
+  }
+  void shareDialog(std::string_view link, std::string_view description) override {
+    calls.push_back("share " + std::string(link) + " " + std::string(description));
+  }
+  void feedDialog(std::string_view link, std::string_view description, std::string_view to) override {
+    calls.push_back("feed " + std::string(link) + " " + std::string(description) + " to " + std::string(to));
+  }
+  void tweet(std::string_view text, std::string_view image) override {
+    calls.push_back("tweet " + std::string(text) + " " + std::string(image));
+  }
+  void showInterstitial(std::string_view location) override {
+    calls.push_back("ad " + std::string(location));
+  }
   std::vector<std::string> calls;
+  bool canPresent = true;
 };
 
 struct IdEvents : GameEvents {
@@ -135,6 +157,32 @@ TEST(BridgedEvents, RequestsReachTheBridgeAndTheEventLogWithTheIdsOfTheSettings)
             (std::vector<std::string>{"test-board", ServiceIds::kills100, "", "", "message HP GOT !"}));
   EXPECT_EQ(settings.roleOf("test-board"), ServiceRole::Highscore);
   EXPECT_EQ(settings.roleOf(""), ServiceRole::None);
+}
+
+TEST(BridgedEvents, SharingAndAdsReachTheBridgeAndTheEventLog) {
+  RecordingBridge bridge;
+  struct : GameEvents {
+    void share(const std::string& link, const std::string&, ShareDialog d) override {
+      log.push_back(link + (d == ShareDialog::Feed ? " feed" : " share"));
+    }
+    void ad(const std::string& location) override { log.push_back("ad " + location); }
+    void tweet(const std::string& text, const std::string&) override { log.push_back("tweet " + text); }
+    std::vector<std::string> log;
+  } next;
+  BridgedEvents events(&bridge, ServiceSettings(), &next);
+  events.start(PluginStart::Ads);
+  EXPECT_TRUE(events.canPresentShareDialog("L", "D"));
+  events.share("L", "D", ShareDialog::Share);
+  events.share("L", "D", ShareDialog::Feed);
+  events.tweet("T", "/a/banner.jpg");
+  events.ad("Android Korvessa");
+  EXPECT_EQ(bridge.calls,
+            (std::vector<std::string>{"start 0", "canPresent L", "share L D",
+                                      std::string("feed L D to ") + SharingSettings::shareTargetProfile,
+                                      "tweet T /a/banner.jpg", "ad Android Korvessa"}));
+  EXPECT_EQ(next.log, (std::vector<std::string>{"L share", "L feed", "tweet T", "ad Android Korvessa"}));
+  // Without a bridge nothing can present.
+  EXPECT_FALSE(BridgedEvents(nullptr, ServiceSettings(), &next).canPresentShareDialog("L", "D"));
 }
 
 class DesktopServicesTest : public GameFixture {
@@ -170,7 +218,7 @@ TEST_F(DesktopServicesTest, TheRecordLiesBesideTheStore) {
 
 TEST_F(DesktopServicesTest, ScoresAndAchievementsAreWrittenWithTheirDatesAndReadAtTheNextStart) {
   {
-    DesktopServices s(recordPath(), ServiceSettings(), clock());
+    DesktopServices s(recordPath(), ServiceSettings(), nullptr, nullptr, clock());
     s.submitScore(ServiceIds::highscore, 4200);
     s.unlockAchievement(ServiceIds::kills30);
     s.unlockAchievement(ServiceIds::kills30);
@@ -180,7 +228,7 @@ TEST_F(DesktopServicesTest, ScoresAndAchievementsAreWrittenWithTheirDatesAndRead
                             " 2026-12-25T10:00:00Z\n");
   EXPECT_FALSE(std::filesystem::exists(recordPath() + ".tmp"));
 
-  DesktopServices again(recordPath(), ServiceSettings(), clock());
+  DesktopServices again(recordPath(), ServiceSettings(), nullptr, nullptr, clock());
   EXPECT_EQ(again.record().best(ServiceIds::highscore).size(), 1u);
   ASSERT_NE(again.record().achievement(ServiceIds::kills30), nullptr);
   EXPECT_EQ(again.record().achievement(ServiceIds::kills30)->date, "2026-12-25T10:00:00Z");
@@ -195,7 +243,7 @@ TEST_F(DesktopServicesTest, ADamagedRecordIsLeftAsItIsAfterOneWarning) {
   eng::LogSink old = eng::setLogSink([&](eng::LogLevel level, std::string_view, std::string_view text) {
     if (level == eng::LogLevel::Warning) warnings.emplace_back(text);
   });
-  DesktopServices s(recordPath(), ServiceSettings(), clock());
+  DesktopServices s(recordPath(), ServiceSettings(), nullptr, nullptr, clock());
   s.submitScore(ServiceIds::highscore, 10);
   s.unlockAchievement(ServiceIds::level12);
   eng::setLogSink(old);
@@ -213,7 +261,7 @@ TEST_F(DesktopServicesTest, TheScreensShowTheRecordOverTheSceneAndATapClosesThem
   listener->onTouchesBegan = [&](const std::vector<eng::Touch*>&) { ++sceneTouches; };
   d().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener.get(), scene.get());
 
-  DesktopServices s(recordPath(), ServiceSettings(), clock());
+  DesktopServices s(recordPath(), ServiceSettings(), nullptr, nullptr, clock());
   s.showLeaderboards();
   EXPECT_EQ(screenTexts(scene.get()), (std::vector<std::string>{"LEADERBOARDS", "HIGH SCORE", "",
                                                                 "NO SCORES YET", "", "TAP TO CLOSE"}));
@@ -239,6 +287,91 @@ TEST_F(DesktopServicesTest, TheScreensShowTheRecordOverTheSceneAndATapClosesThem
   tap({100, 100});
   steps(1);
   EXPECT_EQ(sceneTouches, 1);
+}
+
+struct FailingClipboard : desk::Clipboard {
+  bool setText(const std::string&) override { return false; }
+};
+
+TEST_F(DesktopServicesTest, SharingCopiesTextAndLinkToTheClipboardAndSaysSo) {
+  auto scene = eng::Scene::create();
+  d().runWithScene(scene.get());
+  desk::MemoryClipboard clipboard;
+  DesktopServices s(recordPath(), ServiceSettings(), &clipboard, &events_, clock());
+  EXPECT_TRUE(s.canPresentShareDialog("L", "D"));
+  s.shareDialog("https://x", "Try it");
+  EXPECT_EQ(clipboard.text, "Try it https://x");
+  s.tweet("Checkout ! https://x https://y", "/assets/banner_twitter.jpg");
+  EXPECT_EQ(clipboard.text, "Checkout ! https://x https://y");
+  s.showInterstitial("Android Korvessa");
+  EXPECT_EQ(s.adRequests(), std::vector<std::string>{"Android Korvessa"});
+  EXPECT_EQ(events_.log, (std::vector<std::string>{"message:LINK COPIED TO THE CLIPBOARD",
+                                                   "message:TWEET COPIED TO THE CLIPBOARD"}));
+  // The messages float over everything, the record screens too, and go after 0.9 s.
+  int labels = 0;
+  scene->forEachChild([&](eng::Node* n) { labels += dynamic_cast<eng::Label*>(n) != nullptr; });
+  EXPECT_EQ(labels, 2);
+  steps(60);
+  labels = 0;
+  scene->forEachChild([&](eng::Node* n) { labels += dynamic_cast<eng::Label*>(n) != nullptr; });
+  EXPECT_EQ(labels, 0);
+
+  FailingClipboard none;
+  DesktopServices without(recordPath(), ServiceSettings(), &none, &events_, clock());
+  events_.log.clear();
+  without.shareDialog("https://x", "Try it");
+  EXPECT_EQ(events_.log, std::vector<std::string>{"message:NO CLIPBOARD TO COPY TO"});
+}
+
+// What the game passes: the share link with its description to whichever dialog can present, the tweet
+// with both links and the banner's full path.
+TEST_F(GameFixture, ShareLinkAndTweetPassTheirTextsToTheSharingPackage) {
+  struct Sharing : GameEvents {
+    bool canPresentShareDialog(const std::string& link, const std::string& description) override {
+      asked.push_back(link + "|" + description);
+      return can;
+    }
+    void share(const std::string& link, const std::string& description, ShareDialog d) override {
+      log.push_back(link + "|" + description + (d == ShareDialog::Feed ? "|feed" : "|share"));
+    }
+    void tweet(const std::string& text, const std::string& image) override {
+      log.push_back(text + "|" + image);
+    }
+    bool can = true;
+    std::vector<std::string> asked, log;
+  } sharing;
+  const std::string root = eng::FileUtils::getAssetRoot();
+  eng::FileUtils::setAssetRoot("/game/assets");
+  auto scene = GameScene::createScene(&sharing);
+  ASSERT_TRUE(scene);
+  scene->shareLink();
+  sharing.can = false;
+  scene->shareLink();
+  scene->tweet();
+  const std::string link = SharingSettings::storePage;
+  EXPECT_EQ(sharing.asked, (std::vector<std::string>(2, link + "|Try Zentrova by Quillmar")));
+  EXPECT_EQ(sharing.log, (std::vector<std::string>{
+                             link + "|Try Zentrova by Quillmar|share",
+                             link + "|Try Zentrova by Quillmar|feed",
+                             "Checkout Zentrova ! " + link + " " + SharingSettings::secondStorePage +
+                                 "|/game/assets/banner_twitter.jpg",
+                         }));
+  eng::FileUtils::setAssetRoot(root);
+}
+
+// The ad plug-in and the sharing package's log-in state start before preloading, the package after it.
+TEST_F(GameFixture, LaunchStartsThePlugInsInTheirOrder) {
+  struct Starts : GameEvents {
+    explicit Starts(FakeAudio* a) : audio(a) {}
+    void start(PluginStart p) override {
+      log.push_back(std::to_string(static_cast<int>(p)) + " after " + std::to_string(audio->preloads.size()));
+    }
+    FakeAudio* audio;
+    std::vector<std::string> log;
+  } starts(&audio_);
+  AppDelegate app(&starts);
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  EXPECT_EQ(starts.log, (std::vector<std::string>{"0 after 0", "1 after 0", "2 after 23"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 package zentrova.test;
 
-// A bridge class that gets things wrong: a score of the wrong width, a method that throws, one missing.
+// A bridge class that gets things wrong: a score of the wrong width, methods that throw, most missing.
 public class IncompleteServices {
   public static int shown = 0;
 
@@ -8,6 +8,10 @@ public class IncompleteServices {
 
   public static void unlockAchievement(String id) {
     throw new IllegalStateException("no game services client");
+  }
+
+  public static boolean canPresentShareDialog(String link, String description) {
+    throw new IllegalStateException("no sharing package");
   }
 
   public static void showAchievements() {

@@ -24,7 +24,48 @@ public class NativeUtils {
     record("showLeaderboards()V", null, null);
   }
 
-  // Every call since the last take, one a line: "name(signature) arguments...".
+  public static void initAds() {
+    record("initAds()V", null, null);
+  }
+
+  public static void startSharingLogIn() {
+    record("startSharingLogIn()V", null, null);
+  }
+
+  public static void startSharing() {
+    record("startSharing()V", null, null);
+  }
+
+  // What the share dialog answers; the test sets it.
+  public static boolean canPresent = true;
+
+  public static boolean canPresentShareDialog(String link, String description) {
+    record("canPresentShareDialog(Ljava/lang/String;Ljava/lang/String;)Z", link, null);
+    keep(description);
+    return canPresent;
+  }
+
+  public static void shareDialog(String link, String description) {
+    record("shareDialog(Ljava/lang/String;Ljava/lang/String;)V", link, description);
+    keep(description);
+  }
+
+  public static void feedDialog(String link, String description, String to) {
+    record("feedDialog(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", link, description + " " + to);
+    keep(description);
+    keep(to);
+  }
+
+  public static void tweet(String text, String image) {
+    record("tweet(Ljava/lang/String;Ljava/lang/String;)V", text, image);
+    keep(image);
+  }
+
+  public static void showInterstitial(String location) {
+    record("showInterstitial(Ljava/lang/String;)V", location, null);
+  }
+
+  // Every call since the last take, one a line: "name(signature) arguments..." (blank-separated).
   public static String takeCalls() {
     String all = String.join("\n", calls);
     calls.clear();
@@ -51,13 +92,17 @@ public class NativeUtils {
     return live;
   }
 
-  private static void record(String method, String text, String number) {
+  private static void keep(String argument) {
+    arguments.add(new WeakReference<>(argument));
+  }
+
+  private static void record(String method, String text, String rest) {
     StringBuilder line = new StringBuilder(method);
     if (text != null) {
       line.append(' ').append(text);
       arguments.add(new WeakReference<>(text));
     }
-    if (number != null) line.append(' ').append(number);
+    if (rest != null) line.append(' ').append(rest);
     calls.add(line.toString());
   }
 }
