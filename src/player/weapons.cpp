@@ -1,5 +1,6 @@
 // Weapons, ammunition and the normal gun's overheating.
 #include <cmath>
+#include <optional>
 
 #include "engine/audio.h"
 #include "game/game_scene.h"
@@ -108,16 +109,16 @@ std::unique_ptr<pocisk> GameScene::shootPocisk(eng::Vec2 target) {
   const eng::Vec2 provisional{ship.sprite->getContentSize().width * 0.5f, 300.f};
   const eng::ValueMap none;
 
-  std::unique_ptr<pocisk> shot;
+  // Launched shots need their wrapper only for the launch: it lives on the stack, not the heap.
+  std::optional<pocisk> shot;
   if (normalGunSelected) {
     const auto speed = static_cast<int32_t>(maxSpeed * (static_cast<float>(bulletBar) / 100.f) + 200.f);
-    shot = std::make_unique<pocisk>(speed, provisional, this, "NORMAL", none);
+    shot.emplace(speed, provisional, this, "NORMAL", none);
     if (ship.damageNormal > 500) addGlow(*shot, effect("laser_effect.plist"))->setSpeed(maxSpeed * 0.5f);
   } else if (rocketSelected) {
-    shot = std::make_unique<pocisk>(static_cast<int32_t>(maxSpeed), provisional, this, "ROCKET",
-                                    effect("rocket.plist"));
+    shot.emplace(static_cast<int32_t>(maxSpeed), provisional, this, "ROCKET", effect("rocket.plist"));
   } else if (minigunSelected) {
-    shot = std::make_unique<pocisk>(static_cast<int32_t>(maxSpeed), provisional, this, "MINIGUN", none);
+    shot.emplace(static_cast<int32_t>(maxSpeed), provisional, this, "MINIGUN", none);
     if (ship.damageMinigun >= 100) addGlow(*shot, effect("minigun_effect.plist"))->setSpeed(maxSpeed * 0.5f);
   } else if (bombSelected) {
     if (bombsInFlight > 5) return nullptr;
