@@ -1,5 +1,7 @@
 #include "game/state_dump.h"
 
+#include <algorithm>
+
 #include "app/menu_game.h"
 #include "combat/addon.h"
 #include "combat/meteor.h"
@@ -42,9 +44,11 @@ Placement placement(const eng::Sprite* sprite) {
   return {.x = sprite->getPositionX(), .y = sprite->getPositionY(), .rotation = sprite->getRotation()};
 }
 
+// Objects finished after this frame's sweep (by an action's call-back) have left the game already.
 template <class List>
 int64_t count(const List& list) {
-  return static_cast<int64_t>(list.size());
+  return static_cast<int64_t>(
+      std::count_if(list.begin(), list.end(), [](const auto& o) { return isLive(o); }));
 }
 
 }  // namespace
@@ -178,8 +182,10 @@ GameDump dumpGame(const GameState& g, const eng::KeyValueStore& store) {
                      : std::nullopt,
       .tutorial = dumpTutorial(g),
   };
-  for (const auto& e : g.enemies)
-    if (e) d.enemies.push_back(dumpEnemy(*e));
+  // The laser pair's ships are enemy ships too; their tag tells them apart.
+  for (const auto* list : {&g.enemies, &g.laserEnemies})
+    for (const auto& e : *list)
+      if (isLive(e)) d.enemies.push_back(dumpEnemy(*e));
   for (const auto& a : g.addons)
     if (a) d.addons.push_back(dumpAddon(*a));
   for (const auto& w : g.weaponCharts)

@@ -8,6 +8,7 @@
 #include "engine/store.h"
 #include "fixture.h"
 #include "game/game_scene.h"
+#include "game/state_dump.h"
 #include "opponents/boss.h"
 #include "opponents/enemy.h"
 #include "player/player.h"
@@ -222,6 +223,37 @@ TEST_F(BossFightTest, ThePairDiesTogether) {
   EXPECT_FALSE(g().laserPairActive);
   g().update(1.f / 60.f);
   EXPECT_TRUE(g().laserEnemies.empty());
+}
+
+TEST_F(BossFightTest, TheDumpFollowsTheBossAndEveryLiveShip) {
+  g().gameRunning = false;
+  boss* b = fight(10, "BRUMVAL");
+  b->removeHP(1000);
+  g().enemiesPerSpawn = 1.f;
+  g().level = 6;
+  g().spawnStatkow(0.f);
+  enemy* pair = pairShip();
+  pair->sprite->setPosition(50, 60);
+  pairShip()->finished = true;  // taken by a call-back after the sweep: already gone from the game
+
+  const GameDump gd = dumpGame(g(), *store_);
+  ASSERT_TRUE(gd.boss);
+  EXPECT_EQ(gd.boss->kind, "BRUMVAL");
+  EXPECT_EQ(gd.boss->level, 10);
+  EXPECT_EQ(gd.boss->hp, 29166 - 1000);
+  EXPECT_EQ(gd.boss->maxHp, 29166);
+  EXPECT_EQ(gd.boss->speed, 650);
+  EXPECT_EQ(gd.boss->shotInterval, 1);
+  EXPECT_TRUE(gd.boss->alive);
+  EXPECT_EQ(gd.counts.enemies, 1);
+  EXPECT_EQ(gd.counts.laserEnemies, 1);
+  ASSERT_EQ(gd.enemies.size(), 2u);
+  EXPECT_EQ(gd.enemies[0].tag, 10);
+  EXPECT_EQ((std::tuple{gd.enemies[1].x, gd.enemies[1].y, gd.enemies[1].tag}),
+            (std::tuple{50.0, 60.0, int64_t{15}}));
+
+  g().deleteBoss();
+  EXPECT_FALSE(dumpGame(g(), *store_).boss) << "from the moment the fight ends";
 }
 
 }  // namespace
