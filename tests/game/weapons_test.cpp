@@ -322,20 +322,37 @@ TEST_F(WeaponsTest, AnOddLastMinigunRoundStopsAtZero) {
   EXPECT_EQ(scene_->weaponCharts[1]->ammoLabel->getString(), "0");
 }
 
-TEST_F(WeaponsTest, TheLastRocketSwitchesToTheNormalGunAtOnce) {
-  start();
-  scene_->rocketAmmo = 1;
-  touches({button(3)});
-  ASSERT_TRUE(scene_->rocketSelected);
-  touches({{320, 900}});
-  EXPECT_EQ(sounds("rocket_start.mp3"), 1);
-  EXPECT_EQ(shots("ROCKET"), 1);
-  EXPECT_EQ(scene_->rocketAmmo, 0);
-  EXPECT_TRUE(scene_->normalGunSelected);
-  EXPECT_EQ(scene_->weaponCharts[3]->sprite->getTexture()->getPath(), "rocketChartNonActive.png");
-  touches({{320, 900}});
-  EXPECT_EQ(sounds("laser.mp3"), 1);
-  EXPECT_EQ(shots("NORMAL"), 1);
+TEST_F(WeaponsTest, TheLastRocketOrBombFiresAndSwitchesToTheNormalGunAtOnce) {
+  struct Case {
+    const char* kind;
+    size_t button;
+    const char* sound;
+    const char* inactive;
+  } cases[] = {{"ROCKET", 3, "rocket_start.mp3", "rocketChartNonActive.png"},
+               {"BOMB", 2, "bomb_drop.mp3", "bombChartNonActive.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    scene_.reset();
+    makeDirector({640, 1136});
+    start();
+    const bool rocket = std::string(c.kind) == "ROCKET";
+    (rocket ? scene_->rocketAmmo : scene_->bombAmmo) = 1;
+    touches({button(c.button)});
+    ASSERT_TRUE(rocket ? scene_->rocketSelected : scene_->bombSelected);
+    scene_->weaponCharts[c.button]->isActive = true;  // as a power-up leaves it
+    touches({{320, 900}});
+    EXPECT_EQ(sounds(c.sound), 1);
+    EXPECT_EQ(shots(c.kind), 1) << "the last round is fired, not a normal shot in its place";
+    EXPECT_EQ(rocket ? scene_->rocketAmmo : scene_->bombAmmo, 0);
+    EXPECT_TRUE(scene_->normalGunSelected);
+    EXPECT_FALSE(scene_->rocketSelected || scene_->bombSelected);
+    EXPECT_FALSE(scene_->weaponCharts[c.button]->isActive);
+    EXPECT_EQ(scene_->weaponCharts[c.button]->sprite->getTexture()->getPath(), c.inactive);
+    EXPECT_EQ(scene_->weaponCharts[c.button]->ammoLabel->getString(), "0");
+    touches({{320, 900}});
+    EXPECT_EQ(sounds("laser.mp3"), 1) << "the next tap fires the normal gun";
+    EXPECT_EQ(shots("NORMAL"), 1);
+  }
 }
 
 TEST_F(WeaponsTest, TheWeaponBarShowsTheSelectedWeaponsSupply) {
