@@ -1,15 +1,22 @@
 #include "app/game_root.h"
 
 #include <filesystem>
+#include <type_traits>
 
 #include "app/app_delegate.h"
 #include "app/menu_game.h"
 #include "engine/store.h"
 #include "fixture.h"
+#include "game/game_scene.h"
 #include "services/service_bridge.h"
 
 namespace zen::test {
 namespace {
+
+// The scenes the root runs are nodes too: made only by their create functions.
+static_assert(!std::is_constructible_v<MenuGame, GameEvents*, SessionValues*>);
+static_assert(!std::is_constructible_v<GameScene, GameEvents*, SessionValues*>);
+static_assert(!std::is_default_constructible_v<MenuGame> && !std::is_default_constructible_v<GameScene>);
 
 struct CountingBridge : ServiceBridge {
   void submitScore(std::string_view, int32_t) override {}
