@@ -1,68 +1,80 @@
-// Collision checks between every kind of object, and the clean-up of finished ones.
+// Collision checks between every kind of object, and the clean-up of finished ones. Checks only mark
+// what they end (finished, or a player projectile's sprite off the scene); the frame's sweep erases it.
+#include "combat/collisions.h"
+
+#include "combat/addon.h"
+#include "combat/meteor.h"
+#include "engine/action.h"
+#include "engine/audio.h"
 #include "engine/store.h"
 #include "game/game_scene.h"
+#include "opponents/boss.h"
+#include "opponents/enemy.h"
+#include "player/player.h"
+#include "player/pocisk.h"
 #include "services/native_utils.h"
+#include "ui/tutorial.h"
 
 namespace zen {
 
-void GameScene::bulletEnemyCollisions() {
-  trace("bulletEnemyCollisions");
+namespace {
+
+constexpr int kFlightTag = 100;
+// The one text whose address marks a bounced projectile.
+constexpr char kBounced[] = "bounced";
+
+// An object the checks act on: in play and with a sprite to test.
+template <class T>
+bool active(const std::unique_ptr<T>& o) {
+  return isLive(o) && o->sprite;
 }
 
-void GameScene::meteorsPlayerCollisions() {
-  trace("meteorsPlayerCollisions");
+eng::FiniteTimeAction* flightOf(eng::Node* sprite) {
+  return dynamic_cast<eng::FiniteTimeAction*>(sprite->getActionByTag(kFlightTag));
 }
 
-void GameScene::playerBulletsBossCollisions() {
-  trace("playerBulletsBossCollisions");
+void playOnce(eng::Director* director, const char* file) {
+  if (auto* audio = director->getAudioEngine()) audio->playEffect(file, 1.0f, 0.0f, 1.0f);
 }
 
-void GameScene::bossBulletsPlayerCollisions() {
-  trace("bossBulletsPlayerCollisions");
+// The list's reference goes, the sprite stays in the scene until its own flight ends.
+void drop(eng::RefPtr<eng::Sprite>& listed) {
+  listed = nullptr;
 }
 
-void GameScene::bossBulletsBossCollisions() {
-  trace("bossBulletsBossCollisions");
+// Taken off the scene and out of the list.
+void spend(eng::RefPtr<eng::Sprite>& listed) {
+  if (listed) listed->removeFromParent();
+  drop(listed);
 }
 
-void GameScene::enemiesBulletsEnemiesCollisions() {
-  trace("enemiesBulletsEnemiesCollisions");
+template <class T>
+void finishIdle(std::vector<std::unique_ptr<T>>& list) {
+  for (auto& o : list)
+    if (isLive(o) && (!o->sprite || o->sprite->getNumberOfRunningActions() == 0)) o->finished = true;
 }
 
-void GameScene::checkUnusedBossBullets() {
-  trace("checkUnusedBossBullets");
+}  // namespace
+
+bool isBounced(const eng::Node* projectile) {
+  return projectile && projectile->getUserData() == static_cast<const void*>(kBounced);
 }
 
-void GameScene::bossBulletsEnemyCollisions() {
-  trace("bossBulletsEnemyCollisions");
+void markBounced(eng::Node* projectile) {
+  projectile->setUserData(const_cast<char*>(kBounced));
 }
 
-void GameScene::playerBulletsOtherBulletsCollisions() {
-  trace("playerBulletsOtherBulletsCollisions");
+void GameScene::tutorialGoal(const char*) {}
+
+void GameScene::hideTutorialIcon() {
+  if (tutorial && tutorial->active && iconSprite) iconSprite->setVisible(false);
 }
 
-void GameScene::enemyPlayerCollisions() {
-  trace("enemyPlayerCollisions");
-}
-
-void GameScene::enemyBulletsPlayerCollisions() {
-  trace("enemyBulletsPlayerCollisions");
-}
-
-void GameScene::checkUnusedEnemies() {
-  trace("checkUnusedEnemies");
-}
-
-void GameScene::checkUnusedEnemyBullets() {
-  trace("checkUnusedEnemyBullets");
-}
-
-void GameScene::checkUnusedAddons() {
-  trace("checkUnusedAddons");
-}
-
-void GameScene::checkUnusedMeteors() {
-  trace("checkUnusedMeteors");
+void GameScene::showEnemyExplosion(eng::Vec2 at) {
+  auto burst = eng::ParticleSystem::create(effect("enemy_explosion.plist"));
+  burst->setAutoRemoveOnFinish(true);
+  burst->setPosition(at);
+  addChild(burst.get());
 }
 
 void GameScene::countEnemyKill() {
@@ -73,6 +85,292 @@ void GameScene::countEnemyKill() {
     NativeUtils::unlockAchievement(events, ServiceRole::Kills30);
   if (store->getIntegerForKey("enemiesKilled", 0) == 100)
     NativeUtils::unlockAchievement(events, ServiceRole::Kills100);
+}
+
+void GameScene::bulletEnemyCollisions() {
+  trace("bulletEnemyCollisions");
+  const eng::Rect screen = getBoundingBox();
+  for (size_t i = 0; i < playerBullets.size(); ++i) {
+    if (!isLive(playerBullets[i])) continue;
+    // Held here: the list may let go of it below while this pass still tests it.
+    const eng::RefPtr<eng::Sprite> P = playerBullets[i];
+    const std::string& kind = P->getName();
+    if (kind == "BOMB") continue;
+    if (!screen.containsPoint(P->getPosition())) drop(playerBullets[i]);
+
+    for (size_t e = 0; e < enemies.size(); ++e) {
+      if (!active(enemies[e]) || !P->getBoundingBox().intersectsRect(enemies[e]->sprite->getBoundingBox()))
+        continue;
+      enemy& E = *enemies[e];
+      const eng::Vec2 at = E.sprite->getPosition();
+      if (kind == "ROCKET") {
+        makeExplosionWithRangeAndPosition(150, at);
+      } else {
+        if (kind == "MINIGUN") {
+          tutorialGoal("isMinigunUsed");
+          hideTutorialIcon();
+        }
+        if (E.withBulletCollision(false, getDamage(P.get()))) {
+          tutorialGoal("isEnemyKilled");
+          updateScoreByPoints(level, at, "NORMAL");
+          showEnemyExplosion(at);
+          E.finished = true;
+          countEnemyKill();
+        }
+      }
+      P->removeFromParent();
+      drop(playerBullets[i]);
+      // One hit on an ordinary ship per frame; the projectiles behind it wait for the next.
+      return;
+    }
+
+    for (size_t e = 0; e < laserEnemies.size(); ++e) {
+      if (!active(laserEnemies[e]) ||
+          !P->getBoundingBox().intersectsRect(laserEnemies[e]->sprite->getBoundingBox()))
+        continue;
+      enemy& E = *laserEnemies[e];
+      const eng::Vec2 at = E.sprite->getPosition();
+      if (kind == "ROCKET") {
+        makeExplosionWithRangeAndPosition(120, at);
+      } else {
+        tutorialGoal("isMinigunUsed");
+        hideTutorialIcon();
+        if (E.withBulletCollision(false, getDamage(P.get()))) {
+          tutorialGoal("isEnemyKilled");
+          showEnemyExplosion(at);
+          updateScoreByPoints(level + 1, at, "NORMAL");
+          removeLasers();
+        }
+      }
+      P->removeFromParent();
+      drop(playerBullets[i]);
+      break;
+    }
+  }
+}
+
+void GameScene::enemiesBulletsEnemiesCollisions() {
+  trace("enemiesBulletsEnemiesCollisions");
+  if (!playerShip) return;
+  for (size_t b = 0; b < enemyBullets.size(); ++b) {
+    if (!active(enemyBullets[b]) || !isBounced(enemyBullets[b]->sprite.get())) continue;
+    const eng::Rect box = enemyBullets[b]->sprite->getBoundingBox();
+    for (size_t e = 0; e < enemies.size(); ++e) {
+      if (!active(enemies[e]) || !box.intersectsRect(enemies[e]->sprite->getBoundingBox())) continue;
+      enemy& E = *enemies[e];
+      if (E.setHP(static_cast<int32_t>(E.hp) - playerShip->damageNormal)) {
+        updateScoreByPoints(level, E.sprite->getPosition(), "NORMAL");
+        E.finished = true;
+      }
+    }
+  }
+}
+
+void GameScene::bossBulletsEnemyCollisions() {
+  trace("bossBulletsEnemyCollisions");
+  if (enemies.empty()) return;
+  for (size_t b = 0; b < bossBullets.size(); ++b) {
+    if (!active(bossBullets[b])) continue;
+    pocisk& B = *bossBullets[b];
+    const eng::Vec2 at = B.sprite->getPosition();
+    for (size_t e = 0; e < enemies.size(); ++e) {
+      if (!active(enemies[e]) || !enemies[e]->sprite->getBoundingBox().containsPoint(at)) continue;
+      enemy& E = *enemies[e];
+      if (B.kind == "NORMAL_BOSS" || B.kind == "BOSS_MINIGUN") {
+        B.finished = true;
+        // A ship brought to 0 here stays until another check takes it.
+        E.setHP(static_cast<int32_t>(E.hp) - (B.kind == "NORMAL_BOSS" ? 10 : 5));
+        break;
+      }
+      if (B.kind == "ROCKET") {
+        makeExplosionWithRangeAndPosition(120, at);
+        break;
+      }
+    }
+  }
+}
+
+void GameScene::bossBulletsPlayerCollisions() {
+  trace("bossBulletsPlayerCollisions");
+  if (!playerShip || !playerShip->sprite) return;
+  player& ship = *playerShip;
+  const eng::Rect hit = ship.getRect();
+  for (size_t b = 0; b < bossBullets.size(); ++b) {
+    if (!active(bossBullets[b]) || !hit.intersectsRect(bossBullets[b]->sprite->getBoundingBox())) continue;
+    pocisk& B = *bossBullets[b];
+    if (ship.shieldActive) {
+      // Once reversed the flight loses its tag, so a boss projectile bounces only once.
+      if (eng::FiniteTimeAction* flight = flightOf(B.sprite.get())) {
+        playOnce(director, "bounce.mp3");
+        eng::ActionPtr back = flight->reverse();
+        B.sprite->stopAllActions();
+        if (back) B.sprite->runAction(back.get());
+        B.sprite->setRotation(B.sprite->getRotation() + 180.f);
+        markBounced(B.sprite.get());
+      }
+    } else {
+      ship.setHP(ship.hp - B.damage * (1.f - ship.damageReduction / 100.f));
+      if (!(ship.hp > 0.f)) gameOver();
+      ship.updateHPBar();
+      B.finished = true;
+    }
+    return;
+  }
+}
+
+void GameScene::bossBulletsBossCollisions() {
+  trace("bossBulletsBossCollisions");
+  if (!currentBoss || !currentBoss->sprite || !playerShip) return;
+  const eng::Rect bossBox = currentBoss->sprite->getBoundingBox();
+  for (size_t b = 0; b < bossBullets.size(); ++b) {
+    if (!active(bossBullets[b]) || !isBounced(bossBullets[b]->sprite.get()) ||
+        !bossBox.containsPoint(bossBullets[b]->sprite->getPosition()))
+      continue;
+    pocisk& B = *bossBullets[b];
+    if (B.kind == "NORMAL_BOSS")
+      currentBoss->removeHP(playerShip->damageNormal);
+    else if (B.kind == "BOSS_MINIGUN")
+      currentBoss->removeHP(playerShip->damageMinigun);
+    else if (B.kind == "ROCKET")
+      currentBoss->removeHP(playerShip->damageRocket);
+    if (!currentBoss->alive) deleteBoss();
+    B.finished = true;
+    return;
+  }
+}
+
+void GameScene::playerBulletsBossCollisions() {
+  trace("playerBulletsBossCollisions");
+  bool& rocketHit = session->rocketHitABoss;
+  for (size_t i = 0; i < playerBullets.size() && currentBoss && currentBoss->sprite; ++i) {
+    if (!isLive(playerBullets[i])) continue;
+    const eng::RefPtr<eng::Sprite> P = playerBullets[i];
+    if (P->getName() == "BOMB" || !currentBoss->checkCollision(P.get(), getDamage(P.get()))) continue;
+
+    auto sparks = eng::ParticleSystem::create(effect("boss_damage.plist"));
+    sparks->setAutoRemoveOnFinish(true);
+    if (P->getName() == "ROCKET") {
+      rocketHit = true;
+      sparks->setEmissionRate(30.f);
+    } else {
+      tutorialGoal("isMinigunUsed");
+      hideTutorialIcon();
+      sparks->setEmissionRate(3.f);
+    }
+    spend(playerBullets[i]);
+    eng::Sprite* bossSprite = currentBoss->sprite.get();
+    bossSprite->addChild(sparks.get());
+    sparks->setPosition(bossSprite->getContentSize().width * 0.5f,
+                        bossSprite->getContentSize().height * 0.5f);
+    if (!currentBoss->alive) {
+      deleteBoss();
+      break;
+    }
+  }
+  if (rocketHit) tutorialGoal("isRocketUsed");
+}
+
+void GameScene::playerBulletsOtherBulletsCollisions() {
+  trace("playerBulletsOtherBulletsCollisions");
+  for (size_t i = 0; i < playerBullets.size(); ++i) {
+    if (!isLive(playerBullets[i]) || playerBullets[i]->getName() == "BOMB") continue;
+    const eng::Rect box = playerBullets[i]->getBoundingBox();
+    for (size_t b = 0; b < bossBullets.size(); ++b) {
+      if (!active(bossBullets[b]) || bossBullets[b]->kind != "ROCKET" ||
+          !box.containsPoint(bossBullets[b]->sprite->getPosition()))
+        continue;
+      makeExplosionWithRangeAndPosition(200, playerBullets[i]->getPosition());
+      bossBullets[b]->finished = true;
+      spend(playerBullets[i]);
+      break;
+    }
+  }
+}
+
+void GameScene::enemyBulletsPlayerCollisions() {
+  trace("enemyBulletsPlayerCollisions");
+  if (!playerShip || !playerShip->sprite) return;
+  player& ship = *playerShip;
+  const eng::Rect hit = ship.getRect();
+  for (size_t b = 0; b < enemyBullets.size(); ++b) {
+    if (!active(enemyBullets[b]) || !hit.containsPoint(enemyBullets[b]->sprite->getPosition())) continue;
+    pocisk& B = *enemyBullets[b];
+    if (!ship.shieldActive) {
+      ship.setHP(ship.hp - 0.5f * (1.f - ship.damageReduction / 100.f));
+      if (!(ship.hp > 0.f)) gameOver();
+      ship.updateHPBar();
+      B.finished = true;
+    } else if (eng::FiniteTimeAction* flight = flightOf(B.sprite.get())) {
+      // The first flight keeps running beside the reversed one, so the projectile bounces again in
+      // every frame it still touches the shield.
+      playOnce(director, "enemy_bounce.mp3");
+      if (eng::ActionPtr back = flight->reverse()) B.sprite->runAction(back.get());
+      markBounced(B.sprite.get());
+    }
+  }
+}
+
+void GameScene::enemyPlayerCollisions() {
+  trace("enemyPlayerCollisions");
+  if (!playerShip || !playerShip->sprite) return;
+  player& ship = *playerShip;
+  const eng::Rect hit = ship.getRect();
+  const float keep = 1.f - ship.damageReduction / 100.f;
+  for (size_t e = 0; e < enemies.size(); ++e) {
+    if (!active(enemies[e]) || !hit.containsPoint(enemies[e]->sprite->getPosition()) || !(ship.hp > 0.f))
+      continue;
+    enemy& E = *enemies[e];
+    ship.setHP(ship.hp - 0.7f * keep);
+    if (!(ship.hp > 0.f)) gameOver();
+    ship.updateHPBar();
+    if (E.setHP(static_cast<int32_t>(E.hp) - 6)) E.finished = true;
+  }
+  for (size_t e = 0; e < laserEnemies.size(); ++e) {
+    if (!active(laserEnemies[e]) || !hit.containsPoint(laserEnemies[e]->sprite->getPosition()) ||
+        !(ship.hp > 0.f))
+      continue;
+    ship.setHP(ship.hp - 1.f * keep);
+    ship.updateHPBar();
+  }
+  if (!(ship.hp > 0.f)) gameOver();
+}
+
+void GameScene::meteorsPlayerCollisions() {
+  trace("meteorsPlayerCollisions");
+  if (!playerShip || !playerShip->sprite) return;
+  player& ship = *playerShip;
+  for (const auto& M : meteors) {
+    if (!active(M) || !M->isCollision(ship.sprite.get())) continue;
+    // Meteors scratch through the shield and the reduction, and never end the game themselves.
+    ship.setHP(ship.hp - 0.4f);
+    ship.updateHPBar();
+  }
+}
+
+void GameScene::checkUnusedBossBullets() {
+  trace("checkUnusedBossBullets");
+  finishIdle(bossBullets);
+}
+
+void GameScene::checkUnusedEnemies() {
+  trace("checkUnusedEnemies");
+  finishIdle(enemies);
+}
+
+void GameScene::checkUnusedEnemyBullets() {
+  trace("checkUnusedEnemyBullets");
+  finishIdle(enemyBullets);
+}
+
+void GameScene::checkUnusedAddons() {
+  trace("checkUnusedAddons");
+  finishIdle(addons);
+}
+
+void GameScene::checkUnusedMeteors() {
+  trace("checkUnusedMeteors");
+  for (auto& M : meteors)
+    if (isLive(M) && (!M->sprite || M->getNumberOfRunningActions() == 0)) M->finished = true;
 }
 
 }  // namespace zen

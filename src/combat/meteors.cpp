@@ -4,6 +4,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "game/game_scene.h"
+#include "player/pocisk.h"
 
 namespace zen {
 
@@ -57,10 +58,43 @@ size_t meteor::getNumberOfRunningActions() const {
 
 void GameScene::spawnMeteors(float) {
   trace("spawnMeteors");
+  meteors.push_back(std::make_unique<meteor>(this, level, effect("blue_fire.plist")));
 }
 
+// At most one meteor is destroyed by a projectile per frame: the first hit ends the check.
 void GameScene::checkMeteorsCollisions() {
   trace("checkMeteorsCollisions");
+  const bool burning = level >= 8;
+  // Explosions may add to the lists (a boss's reward), so the scans go by index.
+  for (size_t m = 0; m < meteors.size(); ++m) {
+    if (!isLive(meteors[m])) continue;
+    meteor& M = *meteors[m];
+    const eng::Vec2 at = M.sprite->getPosition();
+
+    for (size_t b = 0; b < bossBullets.size(); ++b) {
+      if (!isLive(bossBullets[b]) || !M.isCollision(bossBullets[b]->sprite.get())) continue;
+      if (burning) makeExplosionWithRangeAndPosition(200, at);
+      bossBullets[b]->finished = true;
+      M.finished = true;
+      return;
+    }
+    for (size_t p = 0; p < playerBullets.size(); ++p) {
+      eng::Sprite* P = playerBullets[p].get();
+      if (!isLive(playerBullets[p]) || !M.isCollision(P)) continue;
+      if (P->getName() == "ROCKET") makeExplosionWithRangeAndPosition(200, at);
+      if (burning) makeExplosionWithRangeAndPosition(200, at);
+      P->removeFromParent();
+      M.finished = true;
+      return;
+    }
+    for (size_t b = 0; b < enemyBullets.size(); ++b) {
+      if (!isLive(enemyBullets[b]) || !M.isCollision(enemyBullets[b]->sprite.get())) continue;
+      if (burning) makeExplosionWithRangeAndPosition(200, at);
+      enemyBullets[b]->finished = true;
+      M.finished = true;
+      return;
+    }
+  }
 }
 
 }  // namespace zen

@@ -30,6 +30,10 @@ inline constexpr std::array<const char*, 17> kEffectFiles = {
     "blue_fire.plist", "boss_background.plist", "psycho.plist",         "superPoints.plist",
     "ufo_effect.plist"};
 
+// The boss kind that comes for the new level L, and the track its fight plays (drawn from random).
+std::string bossKindForLevel(int32_t level, eng::Random& random);
+std::string bossMusicForLevel(int32_t level, eng::Random& random);
+
 // The scene conducts: its operations are defined in the folder of the subsystem that owns each one (the
 // file named above each group), and the state they share is the GameState it derives from.
 class GameScene : public eng::Scene, public GameState {
@@ -61,12 +65,18 @@ class GameScene : public eng::Scene, public GameState {
   // --- game/level_progression.cpp -------------------------------------------------------------------------
   void tickToNextLevelTime(float elapsed);
   void updateLevel();
+  // The boss fight that ends level L - 1: music, background, the boss and its timers; waves stop.
+  void startBossFight(int32_t L, const std::string& kind);
 
   // --- game/results.cpp: game over and the results screen -------------------------------------------------
   void gameOver();
   void afterRemove();
   // A tap on the results screen (its buttons, in their order).
   void onResultsTouch(eng::Vec2 point);
+  // The results screen: score, high score, replay and the four service buttons; its background slides in.
+  void showResults();
+  // The replay button: a new game in this scene, the results screen leaving.
+  void replay();
 
   // --- player/ship_placement.cpp: the player ship ----------------------------------------------------------
   void ustawGracza();
@@ -125,6 +135,12 @@ class GameScene : public eng::Scene, public GameState {
   // Kill bookkeeping: one more destroyed enemy ship in the store's "enemiesKilled", with the achievements
   // at exactly 30 and 100. Also called for the ships an explosion destroys.
   void countEnemyKill();
+  // Asks the tutorial to accept this goal (it takes only the one it expects next).
+  void tutorialGoal(const char* goal);
+  // A hit with the tutorial running hides the tutorial's icon.
+  void hideTutorialIcon();
+  // The burst of a destroyed enemy ship.
+  void showEnemyExplosion(eng::Vec2 at);
 
   // --- combat/explosions.cpp: damage and explosions --------------------------------------------------------
   void makeExplosionWithRangeAndPosition(int32_t range, eng::Vec2 position);
@@ -144,6 +160,10 @@ class GameScene : public eng::Scene, public GameState {
   void updateShieldTime(float elapsed);
   // A power-up of this kind starts its fall at x (a test and debugging aid).
   void spawnAddonAt(const std::string& kind, float x);
+  // What a picked-up power-up of this kind does, its message included.
+  void applyAddon(const std::string& type);
+  // A power-up's floating message at two thirds of the height; fontFactor is per 640 points of width.
+  void showAddonMessage(const std::string& text, float fontFactor);
 
   // --- combat/meteors.cpp ----------------------------------------------------------------------------------
   void spawnMeteors(float elapsed);

@@ -16,6 +16,8 @@ struct SessionValues {
   // Set by the first explosion that destroys an ordinary enemy ship, never cleared: from then on every
   // explosion asks for the tutorial's weapon goals.
   bool explosionKilledShip = false;
+  // Set by the first rocket that hits any boss; from then on every boss check asks for the rocket goal.
+  bool rocketHitABoss = false;
 };
 
 }  // namespace zen
