@@ -220,8 +220,10 @@ TEST_F(GameSceneTest, LevelEndsInTheFrameTheClockReachesZero) {
   g->levelDuration = 11.f;
   Trace t = frame(dt);
   EXPECT_TRUE(has(t, "updateLevel"));
-  EXPECT_EQ(g->timeToNextLevel, 11.f);
+  EXPECT_EQ(g->level, 2);
+  EXPECT_EQ(g->timeToNextLevel, 12.f) << "the level-up sets the duration the clock restarts from";
 
+  g->currentBoss.reset();
   g->timeToNextLevel = 2 * dt;
   EXPECT_FALSE(has(frame(dt), "updateLevel"));
   EXPECT_EQ(g->levelTimeLabel->getString(), "0.017");

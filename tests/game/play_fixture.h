@@ -63,9 +63,12 @@ class PlayFixture : public GameFixture {
     return static_cast<int>(std::count(events_.log.begin(), events_.log.end(), "message:" + text));
   }
   // The player projectiles on the scene with this node name.
+  // (A shot that left the screen is no longer listed but still flies, so the scene is counted.)
   int shots(const std::string& kind) const {
-    return static_cast<int>(std::count_if(scene_->playerBullets.begin(), scene_->playerBullets.end(),
-                                          [&](const auto& s) { return isLive(s) && s->getName() == kind; }));
+    const auto& kids = scene_->getChildren();
+    return static_cast<int>(std::count_if(kids.begin(), kids.end(), [&](const eng::Node* n) {
+      return n->getName() == kind && dynamic_cast<const eng::Sprite*>(n);
+    }));
   }
   // A bar's fill: its length (the right edge of its first quadrilateral) and its colour.
   struct Fill {

@@ -25,6 +25,8 @@ class RemovalTest : public GameFixture {
   enemy* addEnemy() {
     auto e = std::make_unique<enemy>();
     e->sprite = eng::Sprite::create("enemy.png");
+    // Still on its path, so the clean-up of ships that stopped leaves it alone.
+    e->sprite->runAction(eng::DelayTime::create(100.f));
     scene_->addChild(e->sprite.get());
     scene_->enemies.push_back(std::move(e));
     return scene_->enemies.back().get();
