@@ -64,7 +64,7 @@ void markBounced(eng::Node* projectile) {
   projectile->setUserData(const_cast<char*>(kBounced));
 }
 
-void GameScene::tutorialGoal(const char*) {}
+void GameScene::askTutorialGoal(const char*) {}
 
 void GameScene::hideTutorialIcon() {
   if (tutorial && tutorial->active && iconSprite) iconSprite->setVisible(false);
@@ -107,11 +107,11 @@ void GameScene::bulletEnemyCollisions() {
         makeExplosionWithRangeAndPosition(150, at);
       } else {
         if (kind == "MINIGUN") {
-          tutorialGoal("isMinigunUsed");
+          askTutorialGoal("isMinigunUsed");
           hideTutorialIcon();
         }
         if (E.withBulletCollision(false, getDamage(P.get()))) {
-          tutorialGoal("isEnemyKilled");
+          askTutorialGoal("isEnemyKilled");
           updateScoreByPoints(level, at, "NORMAL");
           showEnemyExplosion(at);
           E.finished = true;
@@ -133,10 +133,10 @@ void GameScene::bulletEnemyCollisions() {
       if (kind == "ROCKET") {
         makeExplosionWithRangeAndPosition(120, at);
       } else {
-        tutorialGoal("isMinigunUsed");
+        askTutorialGoal("isMinigunUsed");
         hideTutorialIcon();
         if (E.withBulletCollision(false, getDamage(P.get()))) {
-          tutorialGoal("isEnemyKilled");
+          askTutorialGoal("isEnemyKilled");
           showEnemyExplosion(at);
           updateScoreByPoints(level + 1, at, "NORMAL");
           removeLasers();
@@ -253,7 +253,7 @@ void GameScene::playerBulletsBossCollisions() {
       rocketHit = true;
       sparks->setEmissionRate(30.f);
     } else {
-      tutorialGoal("isMinigunUsed");
+      askTutorialGoal("isMinigunUsed");
       hideTutorialIcon();
       sparks->setEmissionRate(3.f);
     }
@@ -267,7 +267,7 @@ void GameScene::playerBulletsBossCollisions() {
       break;
     }
   }
-  if (rocketHit) tutorialGoal("isRocketUsed");
+  if (rocketHit) askTutorialGoal("isRocketUsed");
 }
 
 void GameScene::playerBulletsOtherBulletsCollisions() {

@@ -200,7 +200,7 @@ void GameScene::checkAddons() {
   for (size_t i = 0; i < addons.size(); ++i) {
     if (!isLive(addons[i]) || !addons[i]->checkCollision(*playerShip)) continue;
     addon& a = *addons[i];
-    tutorialGoal("isAddonGot");
+    askTutorialGoal("isAddonGot");
     if (auto* audio = director->getAudioEngine())
       audio->playEffect(a.type == "HP" ? "hp_get.wav" : "got_addon.mp3", 1.0f, 0.0f, 1.0f);
     applyAddon(a.type);

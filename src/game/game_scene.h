@@ -136,7 +136,7 @@ class GameScene : public eng::Scene, public GameState {
   // at exactly 30 and 100. Also called for the ships an explosion destroys.
   void countEnemyKill();
   // Asks the tutorial to accept this goal (it takes only the one it expects next).
-  void tutorialGoal(const char* goal);
+  void askTutorialGoal(const char* goal);
   // A hit with the tutorial running hides the tutorial's icon.
   void hideTutorialIcon();
   // The burst of a destroyed enemy ship.

@@ -133,10 +133,12 @@ TEST_F(CollisionsTest, BombsPassShipsAndRocketsExplodeOnThem) {
   EXPECT_FALSE(e.finished);
   EXPECT_EQ(bomb->getParent(), g);
 
+  e.hp = 1000;
   eng::Sprite* rocket = addPlayerShot("ROCKET", {320.f, 700.f});
   g->bulletEnemyCollisions();
   EXPECT_EQ(rocket->getParent(), nullptr);
-  EXPECT_EQ(g->score, 0) << "the explosion, not the rocket, decides the kill";
+  EXPECT_TRUE(e.finished) << "its explosion destroys the ship, whatever its hit points";
+  EXPECT_EQ(g->score, 1);
 }
 
 TEST_F(CollisionsTest, KillsAreCountedAndUnlockTheAchievementsAtExactly30And100) {

@@ -2,6 +2,7 @@
 // number of kills, damage to the boss; and explosions from bombs that outlive what they aimed at.
 #include <cmath>
 
+#include "engine/action.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
 #include "engine/store.h"
@@ -25,6 +26,8 @@ class ExplosionTest : public PlayFixture {
     auto e = std::make_unique<enemy>();
     e->sprite = eng::Sprite::create("enemy.png");
     e->sprite->setPosition(at);
+    // Still on its path, so the clean-up of ships that stopped leaves it alone.
+    e->sprite->runAction(eng::DelayTime::create(100.f));
     scene_->addChild(e->sprite.get());
     auto& list = laser ? scene_->laserEnemies : scene_->enemies;
     list.push_back(std::move(e));
