@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -98,9 +99,12 @@ TEST(WeaponsScript, EveryWeaponFiresAndTheDumpFollowsEachShot) {
   // A shot is on the scene right after it is fired.
   for (size_t i : {0u, 2u, 3u, 4u, 6u, 8u}) EXPECT_GE(dumps[i]["game"]["counts"]["playerBullets"], 1) << i;
   EXPECT_EQ(dumps[7]["game"]["counts"]["playerBullets"], 0) << "the bomb's sprite went with its blast";
-  // The bomb fell 282 points above the ship, inside its range of 350: the ship takes 7 of its own.
-  EXPECT_NEAR(dumps[7]["game"]["player"]["hp"].get<double>(),
-              dumps[6]["game"]["player"]["hp"].get<double>() - 7, 1e-4);
+  // The bomb fell 282 points above the ship, inside its range of 350: the ship takes 7 of its own. A
+  // falling meteor may scratch it too, 0.4 for each frame of contact.
+  const double beyond = dumps[6]["game"]["player"]["hp"].get<double>() - 7 -
+                        dumps[7]["game"]["player"]["hp"].get<double>();
+  EXPECT_GE(beyond, -1e-3);
+  EXPECT_NEAR(beyond / 0.4, std::round(beyond / 0.4), 1e-2);
 }
 
 }  // namespace
