@@ -90,7 +90,7 @@ void GameScene::makeExplosionWithRangeAndPosition(int32_t range, eng::Vec2 posit
   if (kills == 1) {
     updateScoreByPoints(level, lastKill, "NORMAL");
   } else if (kills >= 2) {
-    const char* sound = kills <= 3 ? "explosion_small.mp3"
+    const char* sound = kills <= 3   ? "explosion_small.mp3"
                         : kills <= 5 ? "explosion_medium.mp3"
                         : kills <= 7 ? "big_explosion.mp3"
                                      : nullptr;
