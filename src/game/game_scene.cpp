@@ -72,10 +72,7 @@ void GameScene::newGame() {
            0.f);
 
   if (tutorial && tutorial->active) {
-    tutorialHelper = std::make_unique<helper>();
-    tutorialHelper->scene = this;
-    tutorialHelper->pushedNode = upperInfoNode;
-    tutorialHelper->flags = tutorial.get();
+    tutorialHelper = std::make_unique<helper>(this, upperInfoNode, tutorial.get(), events);
     schedule([this](float dt) { checkHelper(dt); }, "checkHelper", 0.5f, eng::kRepeatForever, 0.f);
 
     const float W = visibleSize.width;

@@ -458,8 +458,8 @@ TEST_F(ShotTest, ATapFiresTheSelectedWeapon) {
     scene_.reset();
     makeDirector({640, 1136});
     audio_.effects.clear();
-    events_.log.clear();
     GameScene* g = startWithShip();
+    events_.log.clear();  // the tutorial's first bar
     g->normalGunSelected = c.normal;
     g->minigunSelected = c.minigun;
     g->bombSelected = c.bomb;
