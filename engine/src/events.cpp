@@ -30,24 +30,26 @@ struct EventDispatcher::Impl {
     int touchId;
   };
   std::vector<Claim> claims;  // touches a one-by-one listener took at began
-  // Scratch, kept to avoid allocating on every event.
-  std::vector<std::pair<const Node*, int>> ranks;
-  int nextRank = 0;
+  // Scratch, kept to avoid allocating on every event: each listener's node with its ancestors, root first.
+  std::vector<std::vector<const Node*>> paths;
 
-  void rank(const Node* n) {
-    const auto& children = n->getChildren();
+  // Draw order of two nodes of one tree, found from their paths alone (the scene may hold thousands of
+  // nodes and few listeners): a node draws after its children of negative z and before the others, and
+  // siblings draw in their parent's order.
+  static bool drawnBefore(const std::vector<const Node*>& a, const std::vector<const Node*>& b) {
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) rank(children[i]);
-    for (auto& r : ranks) {
-      if (r.first == n) r.second = nextRank;
-    }
-    ++nextRank;
-    for (; i < children.size(); ++i) rank(children[i]);
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    if (i == a.size() && i == b.size()) return false;
+    if (i == a.size()) return b[i]->getLocalZOrder() >= 0;  // a is b's ancestor
+    if (i == b.size()) return a[i]->getLocalZOrder() < 0;   // b is a's ancestor
+    const auto& siblings = a[i - 1]->getChildren();
+    return std::find(siblings.begin(), siblings.end(), a[i]) <
+           std::find(siblings.begin(), siblings.end(), b[i]);
   }
 
   // One list per dispatch depth: a call-back may dispatch again, and we allocate only when a list grows.
   std::deque<std::vector<RefPtr<EventListener>>> orderedLists;  // deque: growing keeps references
-  std::vector<std::pair<int, size_t>> keyed;                    // (draw rank, registration index)
+  std::vector<size_t> keyed;                                    // registration indices
   int depth = 0;
 
   // The listeners whose node is in the running scene, the node drawn on top first.
@@ -56,19 +58,21 @@ struct EventDispatcher::Impl {
     auto& out = orderedLists[depth];
     out.clear();
     if (!scene || listeners.empty()) return out;
-    ranks.clear();
-    for (const auto& l : listeners) ranks.emplace_back(l->getNode(), -1);
-    nextRank = 0;
-    rank(scene);
+    if (paths.size() < listeners.size()) paths.resize(listeners.size());
     keyed.clear();
     for (size_t i = 0; i < listeners.size(); ++i) {
-      if (ranks[i].second >= 0) keyed.emplace_back(ranks[i].second, i);
+      auto& path = paths[i];
+      path.clear();
+      for (const Node* n = listeners[i]->getNode(); n; n = n->getParent()) path.push_back(n);
+      std::reverse(path.begin(), path.end());
+      if (!path.empty() && path.front() == scene) keyed.push_back(i);
     }
     // Top first; listeners of one node keep the order they were added in.
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    std::sort(keyed.begin(), keyed.end(), [&](size_t a, size_t b) {
+      if (drawnBefore(paths[b], paths[a])) return true;
+      return !drawnBefore(paths[a], paths[b]) && a < b;
     });
-    for (const auto& k : keyed) out.push_back(listeners[k.second]);
+    for (size_t k : keyed) out.push_back(listeners[k]);
     return out;
   }
 
