@@ -20,8 +20,7 @@ float distance(eng::Vec2 a, eng::Vec2 b) {
 
 // A goal for the first-run tutorial, whose own rules decide whether it counts.
 void tutorialGoal(tutorialVariables* tutorial, const char* goal) {
-  (void)tutorial;
-  (void)goal;
+  if (tutorial) tutorial->setTrue(goal);
 }
 
 }  // namespace

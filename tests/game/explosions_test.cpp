@@ -9,6 +9,7 @@
 #include "opponents/boss.h"
 #include "opponents/enemy.h"
 #include "play_fixture.h"
+#include "ui/tutorial.h"
 
 namespace zen::test {
 namespace {
@@ -222,17 +223,46 @@ TEST_F(ExplosionTest, LaserPairShipsCountAsKills) {
   EXPECT_EQ(scene_->score, 6);
 }
 
-TEST_F(ExplosionTest, TheFirstExplosionKillIsRememberedForTheWholeSession) {
+TEST_F(ExplosionTest, AfterTheFirstExplosionKillEveryExplosionAsksForTheWeaponGoals) {
   begin();
-  EXPECT_FALSE(session_.explosionKilledShip);
+  tutorialVariables& t = *scene_->tutorial;
+  t.nextGoal = 3;  // the tutorial waits for a rocket
+  scene_->makeExplosionWithRangeAndPosition(100, {100, 100});
+  EXPECT_FALSE(t.isRocketUsed) << "an empty blast asks for nothing before the first kill";
+
   addEnemy({300, 900}, true);
   scene_->makeExplosionWithRangeAndPosition(100, {300, 900});
-  EXPECT_FALSE(session_.explosionKilledShip) << "a laser-pair kill does not set it";
+  EXPECT_TRUE(t.isRocketUsed) << "a laser-pair kill asks for both goals";
+  EXPECT_FALSE(session_.explosionKilledShip) << "but does not set the session's flag";
+
+  t.nextGoal = 3;
+  t.isRocketUsed = false;
   addEnemy({300, 600});
   scene_->makeExplosionWithRangeAndPosition(100, {300, 600});
   EXPECT_TRUE(session_.explosionKilledShip);
+  EXPECT_TRUE(t.isRocketUsed);
+  EXPECT_EQ(t.nextGoal, 4);
+
   scene_->makeExplosionWithRangeAndPosition(100, {100, 100});
-  EXPECT_TRUE(session_.explosionKilledShip);
+  EXPECT_TRUE(t.isBombUsed) << "a later blast that destroys nothing still asks";
+
+  // The flag belongs to the session: a fresh scene of the same session asks at once.
+  scene_.reset();
+  makeDirector({640, 1136});
+  begin();
+  scene_->tutorial->nextGoal = 4;
+  scene_->makeExplosionWithRangeAndPosition(100, {100, 100});
+  EXPECT_TRUE(scene_->tutorial->isBombUsed);
+}
+
+TEST_F(ExplosionTest, ABossInABlastWhileTheBombIsSelectedAsksForTheBombGoal) {
+  begin();
+  scene_->tutorial->nextGoal = 4;
+  scene_->normalGunSelected = false;
+  scene_->bombSelected = true;
+  addBoss({300, 600}, 5000);
+  scene_->makeExplosionWithRangeAndPosition(100, {300, 600});
+  EXPECT_TRUE(scene_->tutorial->isBombUsed);
 }
 
 TEST_F(ExplosionTest, ProjectileDamageByKind) {
