@@ -26,13 +26,13 @@ const char* titleOf(zen::ServiceRole role) {
     case zen::ServiceRole::Highscore:
       return "HIGH SCORE";
     case zen::ServiceRole::Kills30:
-      return "30 ENEMY SHIPS DESTROYED";
+      return "30 SHIPS DESTROYED";
     case zen::ServiceRole::Kills100:
-      return "100 ENEMY SHIPS DESTROYED";
+      return "100 SHIPS DESTROYED";
     case zen::ServiceRole::Bosses20:
       return "20 BOSSES DESTROYED";
     case zen::ServiceRole::Minutes3:
-      return "THREE MINUTES OF PLAY";
+      return "3 MINUTES OF PLAY";
     case zen::ServiceRole::Level12:
       return "LEVEL 12 REACHED";
   }
@@ -168,11 +168,11 @@ void DesktopServices::copy(const std::string& text, const char* what) {
   eng::Director* d = eng::Director::getInstance();
   if (!scene || !d) return;
   const eng::Size vs = d->getVisibleSize();
-  const std::string text2 =
-      copied ? std::string(what) + " COPIED TO THE CLIPBOARD" : "NO CLIPBOARD TO COPY TO";
-  zen::message note(text2, static_cast<int>(vs.width / 640.f * 36.f), scene, {0.f, 0.f}, messages_);
-  note.label->setLocalZOrder(zen::RecordLayer::kZOrder);
-  note.showMessage({vs.width * 0.5f, vs.height * 0.5f}, "INSTANT");
+  const std::string note = copied ? std::string(what) + " COPIED TO CLIPBOARD" : "NO CLIPBOARD TO COPY TO";
+  zen::message m(note, static_cast<int>(vs.width / 640.f * 32.f), scene, {0.f, 0.f}, messages_);
+  m.label->setLocalZOrder(zen::RecordLayer::kZOrder);
+  // Below the results panel, above the weapon buttons.
+  m.showMessage({vs.width * 0.5f, vs.height / 1136.f * 200.f}, "INSTANT");
 }
 
 void DesktopServices::shareDialog(std::string_view link, std::string_view description) {

@@ -77,6 +77,10 @@ eng::Node* RecordLayer::show(eng::Node* scene, const std::string& icon, const st
     auto r = eng::Label::createWithSystemFont(rows[i].right, "Arial.ttf", 30.f * sx);
     r->setAnchorPoint({1.f, 0.5f});
     r->setPosition(right - 30.f * sx, y);
+    // A long title gives way to its date rather than run under it.
+    const float room = (r->getPositionX() - r->getContentSize().width) - l->getPositionX() - 20.f * sx;
+    const float lw = l->getContentSize().width;
+    if (lw > room && room > 0) l->setScale(room / lw);
     if (rows[i].dim) {
       l->setColor(kDimColour);
       r->setColor(kDimColour);

@@ -274,10 +274,9 @@ TEST_F(DesktopServicesTest, TheScreensShowTheRecordOverTheSceneAndATapClosesThem
                                       "2026-12-24", "TAP TO CLOSE"}));
   s.showAchievements();
   EXPECT_EQ(screenTexts(scene.get()),
-            (std::vector<std::string>{"ACHIEVEMENTS", "30 ENEMY SHIPS DESTROYED", "LOCKED",
-                                      "100 ENEMY SHIPS DESTROYED", "LOCKED", "20 BOSSES DESTROYED",
-                                      "2026-12-26", "THREE MINUTES OF PLAY", "LOCKED", "LEVEL 12 REACHED",
-                                      "LOCKED", "TAP TO CLOSE"}));
+            (std::vector<std::string>{"ACHIEVEMENTS", "30 SHIPS DESTROYED", "LOCKED", "100 SHIPS DESTROYED",
+                                      "LOCKED", "20 BOSSES DESTROYED", "2026-12-26", "3 MINUTES OF PLAY",
+                                      "LOCKED", "LEVEL 12 REACHED", "LOCKED", "TAP TO CLOSE"}));
   EXPECT_TRUE(s.isShowing());
 
   tap({100, 100});
@@ -305,8 +304,8 @@ TEST_F(DesktopServicesTest, SharingCopiesTextAndLinkToTheClipboardAndSaysSo) {
   EXPECT_EQ(clipboard.text, "Checkout ! https://x https://y");
   s.showInterstitial("Android Korvessa");
   EXPECT_EQ(s.adRequests(), std::vector<std::string>{"Android Korvessa"});
-  EXPECT_EQ(events_.log, (std::vector<std::string>{"message:LINK COPIED TO THE CLIPBOARD",
-                                                   "message:TWEET COPIED TO THE CLIPBOARD"}));
+  EXPECT_EQ(events_.log, (std::vector<std::string>{"message:LINK COPIED TO CLIPBOARD",
+                                                   "message:TWEET COPIED TO CLIPBOARD"}));
   // The messages float over everything, the record screens too, and go after 0.9 s.
   int labels = 0;
   scene->forEachChild([&](eng::Node* n) { labels += dynamic_cast<eng::Label*>(n) != nullptr; });
