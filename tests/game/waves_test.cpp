@@ -65,6 +65,21 @@ TEST_F(WavesTest, WaveSizesByLevel) {
   }
 }
 
+TEST_F(WavesTest, ALevelOneShipStopsOnTheButtonRowAndIsCleanedUpThere) {
+  g().enemiesPerSpawn = 1.f;
+  wave(1);
+  eng::WeakPtr<eng::Sprite> ship(g().enemies.front()->sprite.get());
+  g().gameRunning = true;
+  g().enemiesActive = false;  // no further waves
+  run(2.0f);
+  ASSERT_NE(ship.get(), nullptr);
+  EXPECT_EQ(ship->getPositionY(), 1136.f - g().playAreaSize.height) << "on the top edge of the buttons";
+  EXPECT_EQ(ship->getNumberOfRunningActions(), 0u);
+  steps(1);
+  EXPECT_EQ(ship.get(), nullptr) << "the next frame's clean-up takes it";
+  EXPECT_TRUE(g().enemies.empty());
+}
+
 TEST_F(WavesTest, EarlyShipsAreNeverTintedNeverCarryBombsAndNeverJoinThePair) {
   g().enemiesPerSpawn = 7.f;
   for (int i = 0; i < 30; ++i) wave(6);
