@@ -2,6 +2,8 @@
 #include <cmath>
 #include <set>
 
+#include "combat/collisions.h"
+#include "combat_fixture.h"
 #include "fixture.h"
 #include "game/game_scene.h"
 #include "opponents/boss.h"
@@ -13,8 +15,6 @@
 namespace zen::test {
 namespace {
 
-using Trace = std::vector<std::string>;
-
 class GameSceneTest : public GameFixture {
  protected:
   GameScene* start() {
@@ -24,24 +24,17 @@ class GameSceneTest : public GameFixture {
     d().step();
     return scene_.get();
   }
-  // The later-part operations one frame of the hook calls, in order.
-  Trace frame(float dt = 1.f / 60.f) {
-    std::vector<const char*> calls;
-    scene_->callTrace = &calls;
-    scene_->update(dt);
-    scene_->callTrace = nullptr;
-    return Trace(calls.begin(), calls.end());
-  }
-  static bool has(const Trace& t, const std::string& name) {
-    return std::find(t.begin(), t.end(), name) != t.end();
-  }
-  int countWhileStepping(int frames, const std::string& name) {
-    std::vector<const char*> calls;
-    scene_->callTrace = &calls;
-    steps(frames);
-    scene_->callTrace = nullptr;
-    return static_cast<int>(
-        std::count_if(calls.begin(), calls.end(), [&](const char* c) { return name == c; }));
+  // One run of the frame hook alone.
+  void frame(float dt = 1.f / 60.f) { scene_->update(dt); }
+  // Enemy waves sent while stepping: each one sets the spawn accumulator back to 0.
+  int wavesWhileStepping(int frames) {
+    int waves = 0;
+    for (int i = 0; i < frames; ++i) {
+      const float before = scene_->session->spawnAccumulator;
+      steps(1);
+      if (scene_->session->spawnAccumulator < before) ++waves;
+    }
+    return waves;
   }
   void TearDown() override {
     scene_.reset();
@@ -98,108 +91,21 @@ TEST_F(GameSceneTest, MusicIsOneOfTheTwoGameTracks) {
   EXPECT_EQ(seen.size(), 2u);
 }
 
-TEST_F(GameSceneTest, FrameHookRunsItsChecksInOrder) {
-  GameScene* g = start();
-  Trace expected = {"tickToNextLevelTime",          "meteorsPlayerCollisions", "enemyPlayerCollisions",
-                    "enemyBulletsPlayerCollisions", "checkLaserStatus",        "checkUnusedEnemies",
-                    "checkUnusedEnemyBullets",      "checkUnusedAddons",       "checkUnusedMeteors"};
-  g->session->spawnAccumulator = 0.f;
-  EXPECT_EQ(frame(), expected);
-}
-
-struct GuardCase {
-  const char* name;
-  void (*arrange)(GameScene&);
-  std::vector<std::string> present;
-  std::vector<std::string> absent;
-};
-
-void withShield(GameScene& g) {
-  g.playerShip = std::make_unique<player>();
-  g.playerShip->shieldActive = true;
-}
-
-const GuardCase kGuards[] = {
-    {"level 5 holds fire", [](GameScene& g) { g.level = 5; }, {}, {"shootEnemies"}},
-    {"level 6 fires", [](GameScene& g) { g.level = 6; }, {"shootEnemies"}, {}},
-    {"boss stops the level clock",
-     [](GameScene& g) { g.currentBoss = std::make_unique<boss>(); },
-     {"playerBulletsBossCollisions", "bossBulletsPlayerCollisions"},
-     {"tickToNextLevelTime", "updateLevel", "bossBulletsBossCollisions"}},
-    {"boss encounter without enemies",
-     [](GameScene& g) {
-       g.currentBoss = std::make_unique<boss>();
-       g.enemiesActive = false;
-       g.level = 9;
-       g.session->spawnAccumulator = 5.f;
-     },
-     {"playerBulletsBossCollisions", "bossBulletsPlayerCollisions"},
-     {"spawnStatkow", "shootEnemies", "enemyPlayerCollisions", "enemyBulletsPlayerCollisions"}},
-    {"shield up with enemy bullets",
-     [](GameScene& g) {
-       withShield(g);
-       g.enemyBullets.push_back(std::make_unique<pocisk>());
-     },
-     {"enemiesBulletsEnemiesCollisions", "enemyBulletsPlayerCollisions"},
-     {"enemyPlayerCollisions"}},
-    {"shield down with enemy bullets",
-     [](GameScene& g) { g.enemyBullets.push_back(std::make_unique<pocisk>()); },
-     {"enemyPlayerCollisions", "enemyBulletsPlayerCollisions"},
-     {"enemiesBulletsEnemiesCollisions"}},
-    {"boss bullets with a shield",
-     [](GameScene& g) {
-       withShield(g);
-       g.currentBoss = std::make_unique<boss>();
-       g.bossBullets.push_back(std::make_unique<pocisk>());
-     },
-     {"bossBulletsBossCollisions", "checkUnusedBossBullets", "bossBulletsEnemyCollisions",
-      "playerBulletsOtherBulletsCollisions"},
-     {}},
-    {"player bullets",
-     [](GameScene& g) { g.playerBullets.push_back(eng::Sprite::create("x.png")); },
-     {"bulletEnemyCollisions"},
-     {}},
-    {"no player bullets",
-     [](GameScene&) {},
-     {},
-     {"bulletEnemyCollisions", "checkAddons", "checkMeteorsCollisions"}},
-    {"spawn when the accumulator reaches the interval",
-     [](GameScene& g) { g.session->spawnAccumulator = 1.3f; },
-     {"spawnStatkow"},
-     {}},
-    {"no spawn just below the interval",
-     [](GameScene& g) { g.session->spawnAccumulator = 1.2f; },
-     {},
-     {"spawnStatkow"}},
-};
-
-TEST_F(GameSceneTest, FrameHookGuards) {
-  for (const GuardCase& c : kGuards) {
-    SCOPED_TRACE(c.name);
-    scene_.reset();
-    makeDirector({640, 1136});
-    GameScene* g = start();
-    g->session->spawnAccumulator = 0.f;
-    c.arrange(*g);
-    Trace t = frame();
-    for (const auto& name : c.present) EXPECT_TRUE(has(t, name)) << name;
-    for (const auto& name : c.absent) EXPECT_FALSE(has(t, name)) << name;
-    g->currentBoss.reset();
-    g->playerShip.reset();
-  }
-}
-
 TEST_F(GameSceneTest, StoppedGameChangesNothing) {
   GameScene* g = start();
   g->gameRunning = false;
   g->aimResumePending = true;
   g->aimResumeTime = 0.1f;
   g->session->spawnAccumulator = 0.5f;
-  const float left = g->timeToNextLevel;
-  EXPECT_TRUE(frame().empty());
+  g->timeToNextLevel = 0.f;
+  g->playerShip->hp = 0.f;
+  frame();
   EXPECT_EQ(g->aimResumeTime, 0.1f);
-  EXPECT_EQ(g->timeToNextLevel, left);
+  EXPECT_EQ(g->timeToNextLevel, 0.f);
+  EXPECT_EQ(g->level, 1);
   EXPECT_EQ(g->session->spawnAccumulator, 0.5f);
+  EXPECT_EQ(g->replayButton, nullptr);
+  EXPECT_TRUE(g->isScheduled("makeAddons")) << "no game over either";
 }
 
 TEST_F(GameSceneTest, AimResumesAfterTwoTenths) {
@@ -218,14 +124,14 @@ TEST_F(GameSceneTest, LevelEndsInTheFrameTheClockReachesZero) {
   const float dt = 1.f / 60.f;
   g->timeToNextLevel = dt;
   g->levelDuration = 11.f;
-  Trace t = frame(dt);
-  EXPECT_TRUE(has(t, "updateLevel"));
+  frame(dt);
   EXPECT_EQ(g->level, 2);
   EXPECT_EQ(g->timeToNextLevel, 12.f) << "the level-up sets the duration the clock restarts from";
 
   g->currentBoss.reset();
   g->timeToNextLevel = 2 * dt;
-  EXPECT_FALSE(has(frame(dt), "updateLevel"));
+  frame(dt);
+  EXPECT_EQ(g->level, 2);
   EXPECT_EQ(g->levelTimeLabel->getString(), "0.017");
 }
 
@@ -243,47 +149,53 @@ TEST_F(GameSceneTest, LevelClockStandsStillDuringABossAndResumesAfter) {
 TEST_F(GameSceneTest, SpawnAccumulatorCarriesIntoTheNextGame) {
   GameScene* g = start();
   g->session->spawnAccumulator = 0.f;
-  EXPECT_EQ(countWhileStepping(60, "spawnStatkow"), 0);
+  EXPECT_EQ(wavesWhileStepping(60), 0);
   const float carried = g->session->spawnAccumulator;
   EXPECT_NEAR(carried, 1.0f, 0.02f);
   g->unscheduleAllCallbacks();
   g->newGame();
   EXPECT_EQ(g->session->spawnAccumulator, carried);
   // The first wave of the new game comes after the remainder, not a whole interval.
-  EXPECT_EQ(countWhileStepping(20, "spawnStatkow"), 1);
+  EXPECT_EQ(wavesWhileStepping(20), 1);
   EXPECT_LT(g->session->spawnAccumulator, 0.3f);
 }
 
 TEST_F(GameSceneTest, TimersFirstFireOneIntervalAfterTheNewGame) {
-  start();
   struct Timer {
     const char* name;
     float interval;
-  } timers[] = {{"makeAddons", 1.f},         {"pasekPociskowUpdate", 1.f}, {"checkShipHP", 0.6f},
-                {"focusOnMiddle", 1.f / 30}, {"spawnMeteors", 1.f},        {"checkPerSecondPoints", 0.3f}};
-  std::vector<const char*> calls;
-  scene_->callTrace = &calls;
-  // One frame ran in start(); by 1.2 s each timer fired exactly floor(1.2 / interval) times, give or take
-  // the frame on the boundary.
-  steps(71);
-  scene_->callTrace = nullptr;
+    void (*arrange)(GameScene&);
+    bool (*fired)(GameScene&);
+  } timers[] = {
+      {"makeAddons", 1.f, [](GameScene& g) { g.addonChance = 100; },
+       [](GameScene& g) { return !g.addons.empty(); }},
+      {"pasekPociskowUpdate", 1.f, [](GameScene& g) { g.bulletBar = 50; },
+       [](GameScene& g) { return g.bulletBar > 50; }},
+      {"checkShipHP", 0.6f, [](GameScene& g) { g.playerShip->hp = 10.f; },
+       [](GameScene& g) { return g.playerShip->lowHpWarningOn; }},
+      {"focusOnMiddle", 1.f / 30, [](GameScene& g) { g.aimResumePending = true; },
+       [](GameScene& g) { return !g.aimResumePending; }},
+      {"spawnMeteors", 1.f, [](GameScene&) {}, [](GameScene& g) { return !g.meteors.empty(); }},
+      {"checkPerSecondPoints", 0.3f, [](GameScene& g) { g.pointsInWindow = 5; },
+       [](GameScene& g) { return g.pointsInWindow == 0; }},
+  };
   for (const Timer& t : timers) {
-    const int n = static_cast<int>(
-        std::count_if(calls.begin(), calls.end(), [&](const char* c) { return std::string(c) == t.name; }));
-    const int expected = static_cast<int>(std::floor(1.2f / t.interval + 1e-4f));
-    EXPECT_NEAR(n, expected, 1) << t.name;
-    EXPECT_GE(n, 1) << t.name;
+    SCOPED_TRACE(t.name);
+    scene_.reset();
+    makeDirector({640, 1136}, {{"isFirstTime", 1}});
+    scene_ = GameScene::createScene(&events_);
+    GameScene* g = scene_.get();
+    d().runWithScene(g);
+    t.arrange(*g);
+    // newGame ran at creation; the first step of the director is the first sixtieth after it.
+    const int before = static_cast<int>(std::floor(t.interval * 60.f + 1e-3f)) - 1;
+    steps(before);
+    EXPECT_FALSE(t.fired(*g)) << "after " << before << " frames";
+    steps(2);
+    EXPECT_TRUE(t.fired(*g)) << "after " << before + 2 << " frames";
   }
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const char* c) { return std::string(c) == "unlock3minuteAward"; }),
-            0);
   EXPECT_TRUE(scene_->isScheduled("unlock3minuteAward"));
-}
-
-TEST_F(GameSceneTest, MakeAddonsWaitsAWholeSecond) {
-  start();
-  EXPECT_EQ(countWhileStepping(57, "makeAddons"), 0);
-  EXPECT_EQ(countWhileStepping(4, "makeAddons"), 1);
+  EXPECT_EQ(events_.log.size(), 0u) << "no three-minute award in the first second";
 }
 
 TEST_F(GameSceneTest, TutorialSpritesOnlyOnAFirstRun) {
@@ -342,7 +254,11 @@ TEST_F(PauseTest, TopBarPausesAndPlayIconResumes) {
 
   // Frozen: no timer, no frame hook, no clock.
   const float left = g->timeToNextLevel;
-  EXPECT_EQ(countWhileStepping(120, "makeAddons") + countWhileStepping(1, "tickToNextLevelTime"), 0);
+  g->addonChance = 100;
+  g->bulletBar = 50;
+  steps(120);
+  EXPECT_TRUE(g->addons.empty());
+  EXPECT_EQ(g->bulletBar, 50);
   EXPECT_EQ(g->timeToNextLevel, left);
 
   // A tap elsewhere while paused does nothing.
@@ -502,6 +418,210 @@ TEST_F(ShotTest, TwoFingersFireTwiceAndAThirdOnlyWhenTheBombButtonIsActive) {
   steps(1);
   EXPECT_EQ(std::count(audio_.effects.begin(), audio_.effects.end(), "laser.mp3"), 3);
   g->playerShip.reset();
+}
+
+}  // namespace
+}  // namespace zen::test
+
+// The frame hook's steps, told apart by what each one does to the field.
+namespace zen::test {
+namespace {
+
+class FrameHookTest : public CombatTest {
+ public:
+  void frame() { g->update(1.f / 60.f); }
+  enemy& addEnemyAt(eng::Vec2 at, double hp) {
+    enemy& e = addEnemy(at, 10);
+    e.hp = hp;
+    return e;
+  }
+  void addBoss(eng::Vec2 at) {
+    g->currentBoss = std::make_unique<boss>(1, "FIRST", g, eng::ValueMap{}, eng::ValueMap{});
+    g->currentBoss->sprite->stopAllActions();
+    g->currentBoss->sprite->setPosition(at);
+    keepBusy(g->currentBoss->sprite.get());
+    g->currentBoss->hp = 5000;
+  }
+};
+
+struct HookCase {
+  const char* name;
+  void (*arrange)(FrameHookTest&, GameScene&);
+  void (*check)(FrameHookTest&, GameScene&);
+};
+
+// Each case puts two steps in each other's way: the outcome shows which ran first.
+const HookCase kOrder[] = {
+    {"the level-up comes before the wave, which the boss stops",
+     [](FrameHookTest&, GameScene& g) {
+       g.timeToNextLevel = 0.01f;
+       g.session->spawnAccumulator = 5.f;
+     },
+     [](FrameHookTest&, GameScene& g) {
+       EXPECT_EQ(g.level, 2);
+       EXPECT_TRUE(g.enemies.empty());
+       EXPECT_EQ(g.session->spawnAccumulator, 5.f);
+     }},
+    {"a repair comes before the scratch of the same frame",
+     [](FrameHookTest& t, GameScene& g) {
+       g.playerShip->hp = 50.f;
+       t.addAddon("HP", t.shipAt());
+       t.addMeteor(t.shipAt());
+     },
+     [](FrameHookTest& t, GameScene&) { EXPECT_NEAR(t.ship().hp, 99.6f, 1e-4); }},
+    {"a meteor takes the shot before a ship behind it does",
+     [](FrameHookTest& t, GameScene&) {
+       t.addMeteor({320.f, 800.f});
+       t.addEnemyAt({320.f, 800.f}, 0);
+       t.addPlayerShot("NORMAL", {320.f, 800.f});
+     },
+     [](FrameHookTest&, GameScene& g) {
+       EXPECT_TRUE(g.meteors.empty()) << "destroyed and swept in the frame";
+       ASSERT_EQ(g.enemies.size(), 1u);
+       EXPECT_EQ(g.score, 0);
+     }},
+    {"the scratch that takes the last point ends the game through the contact check after it",
+     [](FrameHookTest& t, GameScene& g) {
+       g.playerShip->hp = 0.3f;
+       t.addMeteor(t.shipAt());
+     },
+     [](FrameHookTest&, GameScene& g) { EXPECT_FALSE(g.gameRunning); }},
+    {"shots hit the boss first, and its projectiles are still checked in the frame it falls",
+     [](FrameHookTest& t, GameScene& g) {
+       t.addBoss({320.f, 800.f});
+       g.currentBoss->hp = 50;
+       t.addPlayerShot("NORMAL", {320.f, 800.f});
+       t.addShot(g.bossBullets, "NORMAL_BOSS", t.shipAt());
+     },
+     [](FrameHookTest& t, GameScene& g) {
+       EXPECT_EQ(g.currentBoss, nullptr);
+       EXPECT_FLOAT_EQ(t.ship().hp, 99.f);
+     }},
+    {"stopped boss projectiles are cleaned up before they can hit a ship",
+     [](FrameHookTest& t, GameScene& g) {
+       t.addEnemyAt({320.f, 800.f}, 100);
+       t.addShot(g.bossBullets, "NORMAL_BOSS", {320.f, 800.f}, {0.f, 0.f});
+     },
+     [](FrameHookTest&, GameScene& g) {
+       EXPECT_TRUE(g.bossBullets.empty());
+       EXPECT_EQ(g.enemies[0]->hp, 100);
+     }},
+    {"a ship that stopped moving is cleaned up in the frame",
+     [](FrameHookTest& t, GameScene&) {
+       t.addEnemyAt({100.f, 800.f}, 100).sprite->stopAllActions();
+     },
+     [](FrameHookTest&, GameScene& g) { EXPECT_TRUE(g.enemies.empty()); }},
+};
+
+TEST_F(FrameHookTest, FrameHookRunsItsChecksInOrder) {
+  for (const HookCase& c : kOrder) {
+    SCOPED_TRACE(c.name);
+    start();
+    g->session->spawnAccumulator = 0.f;
+    c.arrange(*this, *g);
+    frame();
+    c.check(*this, *g);
+  }
+}
+
+const HookCase kGuards[] = {
+    {"level 5 holds fire",
+     [](FrameHookTest& t, GameScene& g) {
+       g.level = 5;
+       t.addEnemyAt({320.f, 800.f}, 100).framesSinceShot = 100000;
+     },
+     [](FrameHookTest&, GameScene& g) { EXPECT_TRUE(g.enemyBullets.empty()); }},
+    {"level 6 fires",
+     [](FrameHookTest& t, GameScene& g) {
+       g.level = 6;
+       t.addEnemyAt({320.f, 800.f}, 100).framesSinceShot = 100000;
+     },
+     [](FrameHookTest&, GameScene& g) { EXPECT_EQ(g.enemyBullets.size(), 1u); }},
+    {"a boss stops the level clock",
+     [](FrameHookTest& t, GameScene& g) {
+       t.addBoss({320.f, 800.f});
+       g.timeToNextLevel = 0.f;
+     },
+     [](FrameHookTest&, GameScene& g) {
+       EXPECT_EQ(g.level, 1);
+       EXPECT_EQ(g.timeToNextLevel, 0.f);
+     }},
+    {"the boss fight stops waves and contacts but not the boss's projectiles",
+     [](FrameHookTest& t, GameScene& g) {
+       t.addBoss({320.f, 800.f});
+       g.enemiesActive = false;
+       g.level = 9;
+       g.session->spawnAccumulator = 5.f;
+       t.addEnemyAt(t.shipAt(), 100);
+       t.addShot(g.enemyBullets, "NORMAL_ENEMY", t.shipAt());
+       t.addShot(g.bossBullets, "NORMAL_BOSS", t.shipAt());
+     },
+     [](FrameHookTest& t, GameScene& g) {
+       EXPECT_EQ(g.enemies.size(), 1u);
+       EXPECT_EQ(g.session->spawnAccumulator, 5.f);
+       EXPECT_FLOAT_EQ(t.ship().hp, 99.f) << "the boss projectile only";
+       EXPECT_EQ(g.enemies[0]->hp, 100);
+     }},
+    {"with the shield up ships pass, bounced projectiles hurt ships and projectiles still bounce",
+     [](FrameHookTest& t, GameScene& g) {
+       g.playerShip->shieldActive = true;
+       t.addEnemyAt(t.shipAt(), 100);
+       markBounced(t.addShot(g.enemyBullets, "NORMAL_ENEMY", {100.f, 800.f}).sprite.get());
+       t.addEnemyAt({100.f, 800.f}, 500);
+       t.addShot(g.enemyBullets, "NORMAL_ENEMY", t.shipAt());
+     },
+     [](FrameHookTest& t, GameScene& g) {
+       EXPECT_FLOAT_EQ(t.ship().hp, 100.f);
+       EXPECT_EQ(g.enemies[0]->hp, 100) << "no contact";
+       EXPECT_EQ(g.enemies[1]->hp, 400) << "hit by a bounced projectile";
+       EXPECT_EQ(t.sounds("enemy_bounce.mp3"), 1u);
+     }},
+    {"with the shield down contacts hurt and bounced projectiles pass ships",
+     [](FrameHookTest& t, GameScene& g) {
+       t.addEnemyAt(t.shipAt(), 100);
+       markBounced(t.addShot(g.enemyBullets, "NORMAL_ENEMY", {100.f, 800.f}).sprite.get());
+       t.addEnemyAt({100.f, 800.f}, 500);
+     },
+     [](FrameHookTest& t, GameScene& g) {
+       EXPECT_FLOAT_EQ(t.ship().hp, 100.f - 0.7f);
+       EXPECT_EQ(g.enemies[0]->hp, 94);
+       EXPECT_EQ(g.enemies[1]->hp, 500);
+     }},
+    {"bounced boss projectiles hurt the boss only while the shield is up",
+     [](FrameHookTest& t, GameScene& g) {
+       g.playerShip->shieldActive = true;
+       t.addBoss({320.f, 800.f});
+       markBounced(t.addShot(g.bossBullets, "NORMAL_BOSS", {320.f, 800.f}).sprite.get());
+     },
+     [](FrameHookTest&, GameScene& g) { EXPECT_EQ(g.currentBoss->hp, 4900); }},
+    {"and not while it is down",
+     [](FrameHookTest& t, GameScene& g) {
+       t.addBoss({320.f, 800.f});
+       markBounced(t.addShot(g.bossBullets, "NORMAL_BOSS", {320.f, 800.f}).sprite.get());
+     },
+     [](FrameHookTest&, GameScene& g) { EXPECT_EQ(g.currentBoss->hp, 5000); }},
+    {"a wave when the accumulator reaches the interval",
+     [](FrameHookTest&, GameScene& g) { g.session->spawnAccumulator = 1.3f; },
+     [](FrameHookTest&, GameScene& g) {
+       EXPECT_EQ(g.enemies.size(), 2u);
+       EXPECT_EQ(g.session->spawnAccumulator, 0.f);
+     }},
+    {"no wave just below it", [](FrameHookTest&, GameScene& g) { g.session->spawnAccumulator = 1.2f; },
+     [](FrameHookTest&, GameScene& g) {
+       EXPECT_TRUE(g.enemies.empty());
+       EXPECT_NEAR(g.session->spawnAccumulator, 1.2f + 1.f / 60, 1e-6);
+     }},
+};
+
+TEST_F(FrameHookTest, FrameHookGuards) {
+  for (const HookCase& c : kGuards) {
+    SCOPED_TRACE(c.name);
+    start();
+    g->session->spawnAccumulator = 0.f;
+    c.arrange(*this, *g);
+    frame();
+    c.check(*this, *g);
+  }
 }
 
 }  // namespace
