@@ -1,6 +1,7 @@
 #include "bot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -22,17 +23,29 @@
 namespace desk {
 namespace {
 
-// Tilt moves the ship by about 25.75 points per g on each accelerometer event; aim to close a gap over
-// a few events rather than overshoot it.
+// Tilt moves the ship by 25.75 points per g and per accelerometer event, 55 events a second.
 constexpr double kPointsPerG = 25.75;
-constexpr double kEventsToClose = 6;
-constexpr double kMaxTilt = 0.5;
-// A normal-gun shot every 10 frames keeps the charge from running out; the others have ammunition to save.
-constexpr int kFramesBetweenShots = 10;
-constexpr int kFramesBetweenRockets = 30;
-constexpr int kFramesBetweenBombs = 45;
-constexpr int kFramesBetweenMinigunMoves = 3;
-constexpr int kFramesBetweenChoices = 30;
+constexpr double kEventsPerSecond = 55;
+constexpr double kMaxTilt = 1.0;
+// How far ahead the dodging looks, and in how many steps.
+constexpr float kHorizon = 0.6f;
+constexpr int kSteps = 6;
+// Clearance kept beyond contact, in points at the 640-point design width.
+constexpr float kMargin = 18;
+// Shot pacing in frames. The normal gun loses 3 of its charge a shot and overheats at 4 or less, so it fires
+// freely only while well charged; the minigun fires from every move of the finger.
+constexpr int kFramesBetweenShots = 4;
+constexpr int kFramesBetweenShotsLowCharge = 12;
+constexpr int kFramesBetweenRockets = 8;
+constexpr int kFramesBetweenBombs = 20;
+constexpr int kFramesBetweenMinigunMoves = 1;
+constexpr int kFramesBetweenChoices = 10;
+constexpr int kChargeToFireFreely = 40;
+constexpr int kChargeToKeep = 13;
+// A crowd worth a bomb: this many ships within its blast.
+constexpr int kShipsForBomb = 3;
+constexpr float kBombBlast = 350;
+constexpr float kBombFall = 0.7f;
 
 Command makeCommand(Driver& d, CommandKind kind, std::vector<Point> points) {
   Command c;
@@ -50,50 +63,252 @@ eng::Vec2 worldPosition(const eng::Node* n) {
   return p;
 }
 
+float halfExtent(const eng::Node* n) {
+  const eng::Rect b = n->getBoundingBox();
+  return 0.5f * std::min(b.size.width, b.size.height) * 0.5f +
+         0.5f * std::max(b.size.width, b.size.height) * 0.5f;
+}
+
 bool inTopBarOrButtons(const zen::GameScene& g, eng::Vec2 p) {
   return onTopBar(g, p) || p.y <= g.visibleSize.height - g.playAreaSize.height;
 }
 
+bool selected(const zen::GameScene& g, std::string_view w) {
+  return (w == "NORMAL_GUN" && g.normalGunSelected) || (w == "MINIGUN" && g.minigunSelected) ||
+         (w == "BOMB" && g.bombSelected) || (w == "ROCKET" && g.rocketSelected);
+}
+
 }  // namespace
+
+eng::Vec2 Bot::velocityOf(const eng::Node* n) const {
+  auto now = seen_.find(n);
+  auto before = lastSeen_.find(n);
+  if (now == seen_.end() || before == lastSeen_.end()) return {0, 0};
+  eng::Vec2 v = (now->second - before->second) * static_cast<float>(kFramesPerSecond);
+  // A node freed and another made at its address within a frame would read as a jump: ignore it.
+  if (v.length() > 4000) return {0, 0};
+  return v;
+}
+
+void Bot::observe(const zen::GameScene& g) {
+  std::swap(lastSeen_, seen_);
+  seen_.clear();
+  threats_.clear();
+  auto add = [&](const eng::Node* n, float extra) {
+    if (!n || !n->getParent()) return;
+    seen_[n] = n->getPosition();
+    threats_.push_back({n->getPosition(), velocityOf(n), halfExtent(n) + extra});
+  };
+  const float shipHalf =
+      g.playerShip && g.playerShip->sprite ? halfExtent(g.playerShip->sprite.get()) * 0.8f : 40.f;
+  for (const auto& e : g.enemies)
+    if (zen::isLive(e)) add(e->sprite.get(), shipHalf);
+  for (const auto& e : g.laserEnemies)
+    if (zen::isLive(e)) add(e->sprite.get(), shipHalf);
+  for (const auto& m : g.meteors)
+    if (zen::isLive(m)) add(m->sprite.get(), shipHalf);
+  for (const auto& b : g.enemyBullets)
+    if (zen::isLive(b)) add(b->sprite.get(), shipHalf * 0.7f);
+  for (const auto& b : g.bossBullets)
+    if (zen::isLive(b)) add(b->sprite.get(), shipHalf * 0.7f);
+  if (g.currentBoss && g.currentBoss->sprite) add(g.currentBoss->sprite.get(), shipHalf);
+}
 
 void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out) {
   const eng::Vec2 at = ship.sprite->getPosition();
   const float W = g.visibleSize.width, H = g.visibleSize.height;
-
-  // Where to go: under the lowest power-up, else the middle, pushed away from anything close above.
-  double goalX = W * 0.5, goalY = H * 0.25;
-  float lowest = H * 2;
-  for (const auto& a : g.addons)
-    if (a && a->sprite && a->sprite->getPositionY() < lowest) {
-      lowest = a->sprite->getPositionY();
-      goalX = a->sprite->getPositionX();
-    }
-  auto avoid = [&](const eng::Node* n) {
-    if (!n) return;
-    const eng::Vec2 p = n->getPosition();
-    const float dx = p.x - at.x, dy = p.y - at.y;
-    if (dy > -H * 0.05f && dy < H * 0.25f && std::fabs(dx) < W * 0.2f)
-      goalX = at.x - (dx >= 0 ? 1 : -1) * W * 0.3;
-  };
-  for (const auto& m : g.meteors)
-    if (m) avoid(m->sprite.get());
-  for (const auto& b : g.enemyBullets)
-    if (b) avoid(b->sprite.get());
-  for (const auto& b : g.bossBullets)
-    if (b) avoid(b->sprite.get());
-  goalX = std::clamp(goalX, 0.0, static_cast<double>(W));
-
+  const float scale = W / 640.f;
+  const eng::Rect box = ship.sprite->getBoundingBox();
+  const float minX = box.size.width * 0.5f, maxX = W - box.size.width * 0.5f;
+  const float minY = H - g.playAreaSize.height + box.size.height * 0.5f, maxY = H - box.size.height * 0.5f;
   const double k = std::max(0.1, static_cast<double>(ship.steeringFactor));
-  double tiltX = std::clamp((goalX - at.x) / kEventsToClose / (kPointsPerG * k), -kMaxTilt, kMaxTilt);
-  double tiltY = std::clamp(((goalY - at.y) / kEventsToClose / k - 15) / kPointsPerG,
-                            sdlb::kRestTiltY - kMaxTilt, sdlb::kRestTiltY + kMaxTilt);
+  const float speed = static_cast<float>(kPointsPerG * kEventsPerSecond * k * kMaxTilt);
+
+  // Where to be: on the power-up it can reach first (the HP one first when hurt), else low in the middle,
+  // where everything coming down is seen longest.
+  eng::Vec2 goal(W * 0.5f, minY + H * 0.06f);
+  float bestTime = 1e30f;
+  for (const auto& a : g.addons) {
+    if (!zen::isLive(a) || !a->sprite) continue;
+    const eng::Vec2 p = a->sprite->getPosition();
+    float reachTime = p.distance(at) / speed;
+    if (a->type == "HP") reachTime -= ship.hp < 60 ? 1.5f : 0.f;
+    // A power-up still high up comes down to the ship; one far above is not worth the climb.
+    if (p.y > at.y + H * 0.35f) reachTime += 0.5f;
+    if (reachTime < bestTime) {
+      bestTime = reachTime;
+      goal = {p.x, std::clamp(p.y, minY, at.y + H * 0.2f)};
+    }
+  }
+
+  // Close threats only: what could reach the ship within the horizon.
+  std::array<const Threat*, 64> near{};
+  size_t nearCount = 0;
+  for (const Threat& t : threats_) {
+    const float range = t.reach + kMargin * scale + (t.velocity.length() + speed) * kHorizon;
+    if (t.at.distance(at) < range && nearCount < near.size()) near[nearCount++] = &t;
+  }
+
+  auto cost = [&](eng::Vec2 v) {
+    float danger = 0;
+    eng::Vec2 p = at;
+    const float dt = kHorizon / kSteps;
+    for (int s = 1; s <= kSteps; ++s) {
+      p = {std::clamp(p.x + v.x * dt, minX, maxX), std::clamp(p.y + v.y * dt, minY, maxY)};
+      const float t = dt * s;
+      // Nearer moments matter more: they are surer, and there is less time to correct them.
+      const float weight = 1.f - 0.6f * t / kHorizon;
+      for (size_t i = 0; i < nearCount; ++i) {
+        const Threat& th = *near[i];
+        const eng::Vec2 q = th.at + th.velocity * t;
+        const float clear = th.reach + kMargin * scale;
+        const float dist = p.distance(q);
+        if (dist < clear) danger += weight * (1.f + (clear - dist) / clear);
+      }
+    }
+    return danger * 1000.f + p.distance(goal) / W;
+  };
+
+  eng::Vec2 best(0, 0);
+  if (nearCount == 0) {
+    const eng::Vec2 gap = goal - at;
+    const float len = gap.length();
+    const float want = std::min(speed, len * 4.f);
+    if (len > 1) best = gap * (want / len);
+  } else {
+    float bestCost = 1e30f;
+    // Still, then eight directions at full and half speed, then straight at the goal.
+    std::array<eng::Vec2, 18> moves;
+    moves[0] = {0, 0};
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 0.785398f;
+      moves[1 + i] = eng::Vec2(std::cos(a), std::sin(a)) * speed;
+      moves[9 + i] = eng::Vec2(std::cos(a), std::sin(a)) * (speed * 0.5f);
+    }
+    const eng::Vec2 gap = goal - at;
+    moves[17] =
+        gap.length() > 1 ? gap * (std::min(speed, gap.length() * 4.f) / gap.length()) : eng::Vec2(0, 0);
+    for (const eng::Vec2& v : moves) {
+      const float c = cost(v);
+      if (c < bestCost) {
+        bestCost = c;
+        best = v;
+      }
+    }
+  }
+
+  // Velocity to tilt: points per event over 25.75 k per g, the vertical with its 15 points of climb.
+  const double perEvent = 1.0 / kEventsPerSecond;
+  double tiltX = std::clamp(best.x * perEvent / (kPointsPerG * k), -kMaxTilt, kMaxTilt);
+  double tiltY = std::clamp((best.y * perEvent / k - 15) / kPointsPerG, sdlb::kRestTiltY - kMaxTilt,
+                            sdlb::kRestTiltY + kMaxTilt);
   // Coarse steps keep the recording short: a new line only when the reading really changes.
-  tiltX = std::round(tiltX * 50) / 50;
-  tiltY = std::round(tiltY * 50) / 50;
+  tiltX = std::round(tiltX * 20) / 20;
+  tiltY = std::round(tiltY * 20) / 20;
   if (tiltX != lastTiltX_ || tiltY != lastTiltY_) {
     out.push_back(makeCommand(d, CommandKind::Tilt, {{tiltX, tiltY}}));
     lastTiltX_ = tiltX;
     lastTiltY_ = tiltY;
+  }
+}
+
+// Rockets for a boss, a bomb for a crowd, the minigun for a wave or a boss without rockets, else the
+// normal gun. True when a button tap went out this frame.
+bool Bot::chooseWeapon(const zen::GameScene& g, Driver& d, std::vector<Command>& out) {
+  if (++framesSinceChoice_ < kFramesBetweenChoices) return false;
+  framesSinceChoice_ = 0;
+  int ships = 0;
+  for (const auto& e : g.enemies)
+    if (zen::isLive(e) && !inTopBarOrButtons(g, e->sprite->getPosition())) ++ships;
+  const bool boss = g.currentBoss && g.currentBoss->sprite;
+  std::string_view want = "NORMAL_GUN";
+  if (boss && g.rocketAmmo > 0)
+    want = "ROCKET";
+  else if (!boss && ships >= kShipsForBomb + 1 && g.bombAmmo > 0 && g.bombsInFlight < 6)
+    want = "BOMB";
+  else if ((boss || ships >= 2) && g.minigunAmmo >= 2)
+    want = "MINIGUN";
+  if (selected(g, want)) return false;
+  for (const auto& chart : g.weaponCharts)
+    if (chart && chart->sprite && chart->weaponName == want) {
+      const eng::Vec2 p = worldPosition(chart->sprite.get());
+      out.push_back(makeCommand(d, CommandKind::Tap, {{p.x, p.y}}));
+      return true;
+    }
+  return false;
+}
+
+void Bot::fire(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out) {
+  const eng::Vec2 at = ship.sprite->getPosition();
+  const float H = g.visibleSize.height;
+  const float shotSpeed = std::max(300.f, g.session ? g.session->MAX_SPEED_BULLET : 1100.f);
+
+  // The boss first, else the ship that will come closest soonest; aimed where it will be when the shot
+  // arrives.
+  std::optional<eng::Vec2> target;
+  if (g.currentBoss && g.currentBoss->sprite) {
+    const eng::Node* b = g.currentBoss->sprite.get();
+    const eng::Vec2 p = b->getPosition();
+    target = p + velocityOf(b) * (p.distance(at) / shotSpeed);
+  } else {
+    float best = 1e30f;
+    auto consider = [&](const eng::Node* n) {
+      const eng::Vec2 p = n->getPosition();
+      if (inTopBarOrButtons(g, p) || p.y > H) return;
+      const float dist = p.distance(at);
+      if (dist < best) {
+        best = dist;
+        target = p + velocityOf(n) * (dist / shotSpeed);
+      }
+    };
+    for (const auto& e : g.enemies)
+      if (zen::isLive(e)) consider(e->sprite.get());
+    for (const auto& e : g.laserEnemies)
+      if (zen::isLive(e)) consider(e->sprite.get());
+  }
+  if (g.bombSelected) {
+    // The blast where the most ships will be when the bomb lands.
+    int most = 0;
+    for (const auto& e : g.enemies) {
+      if (!zen::isLive(e)) continue;
+      const eng::Vec2 c = e->sprite->getPosition() + velocityOf(e->sprite.get()) * kBombFall;
+      int n = 0;
+      for (const auto& o : g.enemies)
+        if (zen::isLive(o) &&
+            (o->sprite->getPosition() + velocityOf(o->sprite.get()) * kBombFall).distance(c) <
+                kBombBlast * 0.8f)
+          ++n;
+      if (n > most) {
+        most = n;
+        target = c;
+      }
+    }
+  }
+  if (!target) return;
+  // A shot at the bar or the buttons would pause or switch weapons instead.
+  eng::Vec2 aim = *target;
+  if (inTopBarOrButtons(g, aim)) {
+    const eng::Vec2 dir = aim - at;
+    aim = at + dir * 0.5f;
+    if (inTopBarOrButtons(g, aim)) return;
+  }
+
+  int interval = g.bulletBar >= kChargeToFireFreely ? kFramesBetweenShots : kFramesBetweenShotsLowCharge;
+  if (g.rocketSelected) interval = kFramesBetweenRockets;
+  if (g.bombSelected) interval = kFramesBetweenBombs;
+  if (g.minigunSelected) interval = kFramesBetweenMinigunMoves;
+  if (++framesSinceShot_ < interval) return;
+  // Every weapon but the rocket waits for the normal gun to cool down; the normal gun keeps a reserve so
+  // that it never overheats.
+  if (!g.rocketSelected && !ship.gunReady) return;
+  if (g.normalGunSelected && g.bulletBar <= kChargeToKeep) return;
+  framesSinceShot_ = 0;
+  // The minigun fires while a finger moves; a finger that does not move fires nothing, so the aim shakes.
+  if (g.minigunSelected) {
+    const float jitter = (d.frameCount() % 2) ? 1.f : -1.f;
+    out.push_back(makeCommand(d, CommandKind::Drag, {{aim.x + jitter, aim.y}}));
+  } else {
+    out.push_back(makeCommand(d, CommandKind::Tap, {{aim.x, aim.y}}));
   }
 }
 
@@ -121,63 +336,12 @@ std::vector<Command> Bot::decide(Driver& d) {
   // A paused game is the player's choice; the bot waits.
   if (!g->gameRunning) return out;
 
-  const float W = g->visibleSize.width, H = g->visibleSize.height;
+  observe(*g);
   const zen::player* ship = g->playerShip && g->playerShip->sprite ? g->playerShip.get() : nullptr;
-  const eng::Vec2 at = ship ? ship->sprite->getPosition() : eng::Vec2(W * 0.5f, H * 0.25f);
-  if (ship) steer(*g, *ship, d, out);
-
-  // Now and then pick the weapon: rockets for a boss, bombs for a crowd, the minigun for a few ships.
-  if (++framesSinceChoice_ >= kFramesBetweenChoices) {
-    framesSinceChoice_ = 0;
-    const char* want = "NORMAL_GUN";
-    if (g->currentBoss && g->rocketAmmo > 0) {
-      want = "ROCKET";
-    } else if (g->enemies.size() >= 4 && g->bombAmmo > 0) {
-      want = "BOMB";
-    } else if (!g->enemies.empty() && g->minigunAmmo >= 10) {
-      want = "MINIGUN";
-    }
-    const std::string_view w = want;
-    const bool selected = (w == "NORMAL_GUN" && g->normalGunSelected) ||
-                          (w == "MINIGUN" && g->minigunSelected) || (w == "BOMB" && g->bombSelected) ||
-                          (w == "ROCKET" && g->rocketSelected);
-    if (!selected)
-      for (const auto& chart : g->weaponCharts)
-        if (chart && chart->sprite && chart->weaponName == w) {
-          const eng::Vec2 p = worldPosition(chart->sprite.get());
-          out.push_back(makeCommand(d, CommandKind::Tap, {{p.x, p.y}}));
-          return out;
-        }
-  }
-
-  // Aim at the boss, else the nearest enemy, else straight ahead.
-  std::optional<eng::Vec2> target;
-  if (g->currentBoss && g->currentBoss->sprite) target = g->currentBoss->sprite->getPosition();
-  float best = 1e30f;
-  for (const auto& e : g->enemies) {
-    if (!e || !e->sprite || target) continue;
-    const float dist = e->sprite->getPosition().distance(at);
-    if (dist < best) {
-      best = dist;
-      target = e->sprite->getPosition();
-    }
-  }
-  if (!target || inTopBarOrButtons(*g, *target))
-    target = eng::Vec2(at.x, std::min(at.y + H * 0.4f, H * 0.7f));
-  if (inTopBarOrButtons(*g, *target)) return out;
-
-  // Every weapon but the rocket waits for the normal gun to cool down.
-  const bool cool = !ship || ship->gunReady;
-  int interval = kFramesBetweenShots;
-  if (g->rocketSelected) interval = kFramesBetweenRockets;
-  if (g->bombSelected) interval = kFramesBetweenBombs;
-  if (g->minigunSelected) interval = kFramesBetweenMinigunMoves;
-  if (++framesSinceShot_ < interval || (!g->rocketSelected && !cool)) return out;
-  if (g->normalGunSelected && g->bulletBar <= 10) return out;
-  framesSinceShot_ = 0;
-  // The minigun fires while a finger moves.
-  out.push_back(
-      makeCommand(d, g->minigunSelected ? CommandKind::Drag : CommandKind::Tap, {{target->x, target->y}}));
+  if (!ship) return out;
+  steer(*g, *ship, d, out);
+  if (chooseWeapon(*g, d, out)) return out;
+  fire(*g, *ship, d, out);
   return out;
 }
 

@@ -1,17 +1,23 @@
-// A built-in player: starts the game from the menu, steers toward power-ups and away from danger, and fires
-// at the nearest enemy or the boss. It reads the game's public state and answers with input commands, so a
-// bot game is recorded and replayed like any other; it draws no random numbers of its own.
+// A built-in player: starts the game from the menu, dodges what would hit the ship, collects the power-ups it
+// can reach, fires at the ships and the boss with the weapon that pays off, and replays after a game over. It
+// reads the game's public state and answers with input commands, so a bot game is recorded and replayed like
+// any other; it draws no random numbers of its own.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/types.h"
 #include "script.h"
 
 namespace desk {
 
 class Driver;
 }  // namespace desk
+namespace eng {
+class Node;
+}
 namespace zen {
 class GameScene;
 class player;
@@ -23,13 +29,29 @@ class Bot {
  public:
   std::vector<Command> decide(Driver& driver);
 
+  // Something that moves and would hurt the ship on contact: where it is, how fast it goes (points per
+  // second, from its last two frames) and how close its centre may come to the ship's.
+  struct Threat {
+    eng::Vec2 at, velocity;
+    float reach;
+  };
+
  private:
+  void observe(const zen::GameScene& g);
   void steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out);
+  bool chooseWeapon(const zen::GameScene& g, Driver& d, std::vector<Command>& out);
+  void fire(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out);
+  eng::Vec2 velocityOf(const eng::Node* n) const;
+
   int64_t menuFrames_ = 0;
   int64_t resultsFrames_ = 0;
   int64_t framesSinceShot_ = 0;
   int64_t framesSinceChoice_ = 0;
   double lastTiltX_ = 0, lastTiltY_ = -0.583;
+  // Positions seen last frame and this one, by node: velocities come from the difference. Looked up only,
+  // never walked, so the addresses used as keys decide nothing.
+  std::unordered_map<const eng::Node*, eng::Vec2> lastSeen_, seen_;
+  std::vector<Threat> threats_;
 };
 
 }  // namespace desk

@@ -27,7 +27,8 @@ TEST(WholeGame, TheBotPlaysTwoGamesAndTheStoreKeepsTheHigherScore) {
     const int fe = open("/dev/null", O_WRONLY);
     dup2(fo, 1);
     dup2(fe, 2);
-    execl(ZENTROVA_BIN, ZENTROVA_BIN, "--headless", "--bot", "--seed", "3", "--until", "400", "--dump-every",
+    // A seed whose bot loses twice in 400 s, the second game with the lower score.
+    execl(ZENTROVA_BIN, ZENTROVA_BIN, "--headless", "--bot", "--seed", "34", "--until", "400", "--dump-every",
           "0.5", "--store", store.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
