@@ -6,6 +6,7 @@
 #include "engine/action.h"
 #include "fixture.h"
 #include "game/game_scene.h"
+#include "opponents/boss.h"
 #include "opponents/enemy.h"
 #include "player/player.h"
 #include "player/pocisk.h"
@@ -171,6 +172,28 @@ TEST_F(WavesTest, BombShipsFlashRedAndExplodeEveryTick) {
   ship->finished = true;
   run(0.5f);
   EXPECT_EQ(explosions(), 0);
+  g().callTrace = nullptr;
+}
+
+TEST_F(WavesTest, FromLevelSevenTheBombTimerMakesBombShipsFlashAndExplode) {
+  g().level = 6;
+  g().updateLevel();
+  EXPECT_EQ(g().level, 7);
+  EXPECT_TRUE(g().isScheduled("checkBombEnemies"));
+  g().currentBoss.reset();  // the fight the level-up started stays out of this
+  auto bomb = std::make_unique<enemy>("enemy.png", scene_.get(), 7, true, "NORMAL");
+  bomb->sprite->setPosition(100, 1000);
+  g().enemies.push_back(std::move(bomb));
+  std::vector<const char*> calls;
+  auto blasts = [&] {
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const char* c) { return std::string(c) == "detonateEnemyBomb"; });
+  };
+  g().callTrace = &calls;
+  run(0.85f);
+  EXPECT_EQ(blasts(), 0);
+  run(0.1f);
+  EXPECT_EQ(blasts(), 1) << "the first tick at 0.5 s, its flash ends 0.4 s later";
   g().callTrace = nullptr;
 }
 
