@@ -112,10 +112,10 @@ TEST_F(CollisionsTest, TheProjectileCheckHandlesOneHitOnAnOrdinaryShipPerFrame) 
 
 TEST_F(CollisionsTest, AProjectileOffTheScreenLeavesTheListButStillHitsThatFrame) {
   start();
-  eng::Sprite* away = addPlayerShot("NORMAL", {700.f, 900.f});
+  auto away = addPlayerShot("NORMAL", {700.f, 900.f});
   enemy& e = addEnemy({630.f, 700.f});
   e.hp = 0;
-  eng::Sprite* edge = addPlayerShot("NORMAL", {645.f, 700.f});
+  auto edge = addPlayerShot("NORMAL", {645.f, 700.f});
   g->bulletEnemyCollisions();
   EXPECT_TRUE(e.finished);
   EXPECT_EQ(edge->getParent(), nullptr);
@@ -128,13 +128,13 @@ TEST_F(CollisionsTest, BombsPassShipsAndRocketsExplodeOnThem) {
   start();
   enemy& e = addEnemy({320.f, 700.f});
   e.hp = 0;
-  eng::Sprite* bomb = addPlayerShot("BOMB", {320.f, 700.f});
+  auto bomb = addPlayerShot("BOMB", {320.f, 700.f});
   g->bulletEnemyCollisions();
   EXPECT_FALSE(e.finished);
   EXPECT_EQ(bomb->getParent(), g);
 
   e.hp = 1000;
-  eng::Sprite* rocket = addPlayerShot("ROCKET", {320.f, 700.f});
+  auto rocket = addPlayerShot("ROCKET", {320.f, 700.f});
   g->bulletEnemyCollisions();
   EXPECT_EQ(rocket->getParent(), nullptr);
   EXPECT_TRUE(e.finished) << "its explosion destroys the ship, whatever its hit points";
@@ -268,7 +268,7 @@ TEST_F(CollisionsTest, BossProjectilesAgainstEnemyShips) {
 
 TEST_F(CollisionsTest, APlayerProjectileDestroysABossRocketAndPassesOtherBossProjectiles) {
   start();
-  eng::Sprite* shot = addPlayerShot("NORMAL", {320.f, 900.f});
+  auto shot = addPlayerShot("NORMAL", {320.f, 900.f});
   pocisk& normal = addShot(g->bossBullets, "NORMAL_BOSS", {320.f, 900.f});
   g->playerBulletsOtherBulletsCollisions();
   EXPECT_FALSE(normal.finished);

@@ -69,8 +69,9 @@ class CombatTest : public GameFixture {
     return *list.back();
   }
 
-  // A player projectile's sprite, named by its kind, listed in playerBullets.
-  eng::Sprite* addPlayerShot(const std::string& kind, eng::Vec2 at) {
+  // A player projectile's sprite, named by its kind, listed in playerBullets. The handle keeps it alive
+  // for the test once the game lets go of it.
+  eng::RefPtr<eng::Sprite> addPlayerShot(const std::string& kind, eng::Vec2 at) {
     auto s = eng::Sprite::create("pocisk_player_fast.png");
     s->setName(kind);
     s->setScale(0.25f);
@@ -78,7 +79,7 @@ class CombatTest : public GameFixture {
     keepBusy(s.get());
     g->addChild(s.get());
     g->playerBullets.push_back(s);
-    return s.get();
+    return s;
   }
 
   addon& addAddon(const std::string& kind, eng::Vec2 at) {

@@ -107,7 +107,7 @@ TEST_F(MeteorTest, OneMeteorIsDestroyedAFrame) {
   meteor& first = addMeteor({150.f, 900.f});
   meteor& second = addMeteor({450.f, 900.f});
   addPlayerShot("NORMAL", {150.f, 900.f});
-  eng::Sprite* other = addPlayerShot("NORMAL", {450.f, 900.f});
+  auto other = addPlayerShot("NORMAL", {450.f, 900.f});
   g->checkMeteorsCollisions();
   EXPECT_TRUE(first.finished);
   EXPECT_FALSE(second.finished);

@@ -74,7 +74,7 @@ TEST_F(ResultsTest, GameOverStopsTheGameAndTheResultsCleanUpEmptiesTheField) {
   addShot(g->enemyBullets, "NORMAL_ENEMY", {300.f, 800.f});
   addAddon("HP", {400.f, 900.f});
   addMeteor({500.f, 900.f});
-  eng::Sprite* shot = addPlayerShot("NORMAL", {320.f, 600.f});
+  auto shot = addPlayerShot("NORMAL", {320.f, 600.f});
   g->updateLevel();
   ASSERT_NE(g->currentBoss, nullptr);
   g->session->MAX_SPEED_BULLET = 2000.f;
