@@ -32,6 +32,10 @@ template <class H>
 concept RawFromGet = requires(H&& h) {
   static_cast<H&&>(h).get();
 };
+template <class H>
+concept RefFromDereference = requires(H&& h) {
+  *static_cast<H&&>(h);
+};
 template <class H, class T>
 concept RawFromConversion = std::is_convertible_v<H, T*>;
 
@@ -39,6 +43,8 @@ static_assert(RawFromGet<RefPtr<Node>&>);
 static_assert(RawFromGet<const RefPtr<Node>&>);
 static_assert(!RawFromGet<RefPtr<Node>>);
 static_assert(!RawFromGet<const RefPtr<Node>>);
+static_assert(RefFromDereference<const RefPtr<Node>&>);
+static_assert(!RefFromDereference<RefPtr<Node>>);
 static_assert(RawFromConversion<RefPtr<Sprite>&, Sprite>);
 static_assert(RawFromConversion<const RefPtr<Sprite>&, Node>);
 static_assert(!RawFromConversion<RefPtr<Sprite>, Sprite>);

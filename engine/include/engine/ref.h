@@ -78,8 +78,10 @@ class RefPtr {
 
   T* get() const& { return p_; }
   T* get() const&& = delete;
+  // Open on a temporary too: a call through it ends within the temporary's expression.
   T* operator->() const { return p_; }
-  T& operator*() const { return *p_; }
+  T& operator*() const& { return *p_; }
+  T& operator*() const&& = delete;
   explicit operator bool() const { return p_ != nullptr; }
   operator T*() const& { return p_; }
   operator T*() const&& = delete;
