@@ -60,8 +60,13 @@ void GameScene::afterRemove() {
   session->MAX_SPEED_BULLET = 1100.0f;
 
   if (tutorialHelper && tutorial && tutorial->active) {
+    tutorial->reload();
+    tutorialHelper->hideHelper();
     if (panSprite) panSprite->removeFromParent();
     panSprite = nullptr;
+    // The swipe icon too: the next game makes its own, and this one would stay on the results screen.
+    if (iconSprite) iconSprite->removeFromParent();
+    iconSprite = nullptr;
     unschedule("checkHelper");
   }
 

@@ -97,7 +97,9 @@ void helper::goalReached() {
   showOk();
   if (bar) bar->hideMessage();
   if (!scene) return;
-  // The helper calls it off when it goes first (~helper, hideHelper).
+  // One next bar at a time: a goal reached while one is due replaces it. The helper calls it off when it
+  // goes first (~helper, hideHelper).
+  scene->stopActionByTag(kNextBarTag);
   auto next =
       eng::Sequence::create({eng::DelayTime::create(0.35f), eng::CallFunc::create([this] { makeNewBar(); })});
   next->setTag(kNextBarTag);
@@ -191,11 +193,14 @@ void GameScene::checkHelper(float) {
     if (iconSprite) iconSprite->setVisible(false);
   }
   const float W = visibleSize.width, H = visibleSize.height;
+  // A goal's flag is cleared only once its bar shows: two goals reached within one tick would otherwise
+  // lose the second before the helper gets to it, and the tutorial could never end.
+  const bool shown = tutorialHelper && tutorialHelper->step >= tutorial->nextGoal;
   switch (tutorial->nextGoal) {
     case 2:
       minigunAmmo = 75;
       weaponCharts.at(1)->updateAmmo(75);
-      tutorial->isAddonGot = false;
+      if (shown) tutorial->isAddonGot = false;
       pointAt(panSprite, *weaponCharts.at(1));
       if (iconSprite) {
         // A swipe: the minigun fires from touch movement.
@@ -212,13 +217,13 @@ void GameScene::checkHelper(float) {
     case 3:
       rocketAmmo = 2;
       weaponCharts.at(3)->updateAmmo(2);
-      tutorial->isMinigunUsed = false;
+      if (shown) tutorial->isMinigunUsed = false;
       pointAt(panSprite, *weaponCharts.at(3));
       break;
     case 4:
       bombAmmo = 2;
       weaponCharts.at(2)->updateAmmo(2);
-      tutorial->isBombUsed = false;
+      if (shown) tutorial->isBombUsed = false;
       pointAt(panSprite, *weaponCharts.at(2));
       break;
     default:

@@ -254,5 +254,68 @@ TEST_F(TutorialTest, HidingTheHelperCallsOffTheNextBar) {
   EXPECT_EQ(bars(), std::vector<std::string>{"SHOOT ENEMIES !"});
 }
 
+// A kill and a pick-up within one tick: the helper shows one goal a tick, and the second still counts.
+TEST_F(TutorialTest, TwoGoalsReachedWithinOneTickBothCount) {
+  GameScene* g = start();
+  ASSERT_NE(g, nullptr);
+  g->unschedule("checkHelper");
+  g->tutorial->setTrue("isEnemyKilled");
+  g->tutorial->setTrue("isAddonGot");
+  g->checkHelper(0.5f);
+  EXPECT_EQ(g->tutorialHelper->step, 1);
+  g->checkHelper(0.5f);
+  EXPECT_EQ(g->tutorialHelper->step, 2);
+  // One bar follows, the newest goal's: the one that was due is replaced.
+  bars();
+  steps(30);
+  EXPECT_EQ(bars(), std::vector<std::string>{"USE MINIGUN"});
+  g->tutorial->setTrue("isMinigunUsed");
+  g->tutorial->setTrue("isRocketUsed");
+  g->checkHelper(0.5f);
+  g->checkHelper(0.5f);
+  EXPECT_EQ(g->tutorialHelper->step, 4);
+  g->tutorial->setTrue("isBombUsed");
+  g->checkHelper(0.5f);
+  EXPECT_EQ(g->tutorialHelper->step, 5);
+  EXPECT_EQ(d().getStore()->getIntegerForKey("isFirstTime", 0), 1);
+}
+
+// A game that ends before the last goal: its bar goes with the results, and the replay starts from goal 0.
+TEST_F(TutorialTest, AGameEndingMidwayStartsTheNextOneFromTheFirstGoal) {
+  GameScene* g = start();
+  ASSERT_NE(g, nullptr);
+  g->tutorial->setTrue("isEnemyKilled");
+  g->tutorial->setTrue("isAddonGot");
+  g->checkHelper(0.5f);
+  g->checkHelper(0.5f);
+  steps(60);
+  ASSERT_EQ(g->tutorialHelper->step, 2);
+  g->gameOver();
+  steps(60);
+  EXPECT_EQ(g->tutorial->nextGoal, 0);
+  EXPECT_FALSE(g->tutorial->isEnemyKilled || g->tutorial->isAddonGot);
+  EXPECT_NEAR(g->upperInfoNode->getPositionY(), 0.f, 0.01f);
+  EXPECT_EQ(g->panSprite, nullptr);
+  EXPECT_EQ(g->iconSprite, nullptr);
+  const auto icons = [&] {
+    int n = 0;
+    g->forEachChild([&](eng::Node* c) {
+      auto* s = dynamic_cast<eng::Sprite*>(c);
+      n += s && s->getTexture() && s->getTexture()->getPath() == "icon.png";
+    });
+    return n;
+  };
+  EXPECT_EQ(icons(), 0);
+
+  bars();
+  g->replay();
+  steps(30);
+  EXPECT_EQ(bars(), std::vector<std::string>{"SHOOT ENEMIES !"});
+  EXPECT_EQ(g->tutorialHelper->step, 0);
+  EXPECT_FLOAT_EQ(g->upperInfoNode->getPositionY(),
+                  -g->tutorialHelper->bar->bar->getBoundingBox().size.height);
+  EXPECT_EQ(icons(), 1);
+}
+
 }  // namespace
 }  // namespace zen::test
