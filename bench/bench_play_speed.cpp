@@ -1,0 +1,230 @@
+// How fast whole games simulate headless, through the program's own driver with the bot playing (the real
+// images, fonts and effect definitions), each figure beside its budget:
+//  - a bot game through levels 1 to 6 (replays included if the bot loses first): at least 2,000 game seconds
+//    per wall second;
+//  - the stress scene: a level-14 fight with a "BRUMVAL" boss firing, a full wave of ships that keep coming,
+//    the laser pair, the minigun spraying and burning meteors: at least 500 game seconds per wall second;
+//  - that scene's CPU per frame on this thread, simulation plus the draw submission into a renderer that
+//    discards it: at most 2 ms.
+// Usage: bench_play_speed [SEED [game|stress]]
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app_driver.h"
+#include "combat/meteor.h"
+#include "engine/director.h"
+#include "engine/renderer.h"
+#include "game/game_scene.h"
+#include "opponents/boss.h"
+#include "opponents/enemy.h"
+#include "player/player.h"
+#include "runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kGameBudget = 2000;    // game seconds per wall second, levels 1-6
+constexpr double kStressBudget = 500;   // game seconds per wall second, the stress scene
+constexpr double kFrameBudgetMs = 2.0;  // CPU per stress frame, simulation and draw submission
+constexpr int kStressFrames = 60 * 60;  // a minute of the fight
+constexpr int kStressWarmUp = 120;
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Takes every draw call and keeps nothing but their number.
+class DiscardingRenderer : public eng::Renderer {
+ public:
+  void beginFrame(eng::Color4B) override {}
+  void drawTexture(const eng::Texture&, const eng::AffineTransform&, eng::Size, eng::Color4B,
+                   eng::BlendMode) override {
+    ++calls;
+  }
+  void drawTriangles(const eng::Texture*, const eng::Vertex*, size_t, eng::BlendMode) override { ++calls; }
+  void endFrame() override {}
+  size_t calls = 0;
+};
+
+struct Run {
+  fs::path dir;
+  desk::Driver driver;
+  std::unique_ptr<desk::Session> session;
+  explicit Run(uint64_t seed) {
+    dir = fs::temp_directory_path() / ("zentrova-speed-" + std::to_string(seed));
+    fs::create_directories(dir);
+    desk::DriverConfig config;
+    config.seed = seed;
+    config.storePath = (dir / "store").string();
+    config.assetsDir = ZEN_ASSET_DIR;
+    config.recordEvents = false;
+    std::string error;
+    if (!driver.start(config, &error)) {
+      std::fprintf(stderr, "bench_play_speed: %s\n", error.c_str());
+      std::exit(1);
+    }
+    desk::RunPlan plan;
+    plan.bot = true;
+    session = std::make_unique<desk::Session>(driver, std::move(plan));
+  }
+  ~Run() {
+    session.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void frame() {
+    session->beforeFrame();
+    driver.frame();
+  }
+};
+
+// A level-14 fight as the level-up starts it, the waves kept on, the ship beyond harm.
+void startStress(zen::GameScene& g) {
+  g.level = 14;
+  g.spawnInterval = static_cast<double>(0.08f);
+  g.enemyMoveDuration = 1.5999999f;
+  g.playerShip->hp = 1e9f;
+  g.currentBoss =
+      std::make_unique<zen::boss>(static_cast<int16_t>(14), "BRUMVAL", &g, eng::ValueMap{}, eng::ValueMap{});
+  g.schedule([&g](float dt) { g.scheduledBossUpdate(dt); }, "scheduledBossUpdate", 1.f / 30.f, 4294967295u,
+             0.f);
+  g.schedule([&g](float dt) { g.focusOnBoss(dt); }, "focusOnBoss", 1.f / 30.f, 4294967295u, 0.f);
+  g.schedule([&g](float dt) { g.checkBombEnemies(dt); }, "checkBombEnemies", 0.5f, 4294967295u, 0.f);
+  for (int i = 0; i < 2; ++i) {
+    g.laserEnemies.push_back(std::make_unique<zen::enemy>("enemy.png", &g, 14, false, "NORMAL"));
+    g.laserEnemies.back()->moveEnemy(g.enemyMoveDuration, g.playAreaSize);
+    g.laserEnemies.back()->sprite->setTag(15);
+  }
+  g.laserPairActive = true;
+  for (int i = 0; i < 20; ++i) g.spawnStatkow(0.f);
+  g.enemiesActive = true;
+}
+
+// Keeps the fight at its heaviest: the boss never dies, the minigun never runs dry, a burning meteor falls
+// every quarter second.
+void feedStress(zen::GameScene& g, int64_t frame) {
+  if (g.currentBoss) g.currentBoss->hp = 1000000;
+  g.playerShip->hp = 1e9f;
+  g.minigunAmmo = 1200;
+  g.rocketAmmo = 0;
+  g.bombAmmo = 0;
+  if (frame % 15 == 0)
+    g.meteors.push_back(std::make_unique<zen::meteor>(&g, 14, g.effect("blue_fire.plist")));
+}
+
+void verdict(const char* what, double figure, const char* unit, double budget, bool atLeast) {
+  const bool ok = atLeast ? figure >= budget : figure <= budget;
+  std::printf("%s: %.2f %s (budget %s %.0f%s) %s\n", what, figure, unit, atLeast ? ">=" : "<=", budget,
+              atLeast ? "" : " ms", ok ? "ok" : "OVER BUDGET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2;
+  const std::string only = argc > 2 ? argv[2] : "";
+
+  if (only.empty() || only == "game") {
+    // Levels 1 to 6: until level 7 begins.
+    Run run(seed);
+    const double start = wallSeconds();
+    int64_t frames = 0;
+    int games = 0;
+    bool wasRunning = false;
+    for (;; ++frames) {
+      run.frame();
+      const zen::GameScene* g = run.driver.gameScene();
+      const bool running = g && g->gameRunning;
+      if (running && !wasRunning) ++games;
+      wasRunning = running;
+      if (g && g->level >= 7) break;
+      if (frames > 60 * 3600) break;
+    }
+    const double wall = wallSeconds() - start;
+    const double gameSeconds = frames / desk::kFramesPerSecond;
+    std::printf("bot game, seed %llu, levels 1-6: %.0f game seconds (%d game%s) in %.3f s wall\n",
+                static_cast<unsigned long long>(seed), gameSeconds, games, games == 1 ? "" : "s", wall);
+    verdict("headless bot game, levels 1-6", gameSeconds / wall, "game s per wall s", kGameBudget, true);
+  }
+
+  if (only.empty() || only == "stress") {
+    Run run(seed);
+    for (int i = 0; i < 60 * 30 && !(run.driver.gameScene() && run.driver.gameScene()->gameRunning); ++i)
+      run.frame();
+    zen::GameScene* g = run.driver.gameScene();
+    if (!g || !g->gameRunning || !g->playerShip) {
+      std::fprintf(stderr, "bench_play_speed: the bot did not start a game\n");
+      return 1;
+    }
+    startStress(*g);
+    for (int i = 0; i < kStressWarmUp; ++i) {
+      feedStress(*g, run.driver.frameCount());
+      run.frame();
+    }
+    DiscardingRenderer discard;
+    std::vector<double> simMs, drawMs;
+    simMs.reserve(kStressFrames);
+    drawMs.reserve(kStressFrames);
+    size_t objects = 0, calls = 0;
+    const double start = wallSeconds();
+    double simWall = 0;
+    for (int i = 0; i < kStressFrames; ++i) {
+      feedStress(*g, run.driver.frameCount());
+      const double w0 = wallSeconds();
+      const double c0 = threadCpuMs();
+      run.frame();
+      const double c1 = threadCpuMs();
+      simWall += wallSeconds() - w0;
+      discard.calls = 0;
+      if (eng::Scene* s = run.driver.director().getRunningScene())
+        s->visit(discard, eng::AffineTransform{}, 1.f);
+      const double c2 = threadCpuMs();
+      simMs.push_back(c1 - c0);
+      drawMs.push_back(c2 - c1);
+      objects = std::max(objects, g->enemies.size() + g->laserEnemies.size() + g->bossBullets.size() +
+                                      g->enemyBullets.size() + g->meteors.size() + g->playerBullets.size());
+      calls = std::max(calls, discard.calls);
+    }
+    const double wall = wallSeconds() - start;
+    auto mean = [](const std::vector<double>& v) {
+      double s = 0;
+      for (double x : v) s += x;
+      return s / v.size();
+    };
+    auto percentile = [](std::vector<double> v, double p) {
+      std::sort(v.begin(), v.end());
+      return v[std::min(v.size() - 1, static_cast<size_t>(v.size() * p))];
+    };
+    std::vector<double> total(simMs.size());
+    for (size_t i = 0; i < total.size(); ++i) total[i] = simMs[i] + drawMs[i];
+    std::printf(
+        "stress scene: level %d, boss %s, up to %zu ships, shots and meteors, up to %zu draw calls a frame; "
+        "%d "
+        "frames; CPU per frame: simulation mean %.3f ms, draw submission mean %.3f ms, total median %.3f ms, "
+        "99th percentile %.3f ms\n",
+        g->level, g->currentBoss ? g->currentBoss->kind.c_str() : "none", objects, calls, kStressFrames,
+        mean(simMs), mean(drawMs), percentile(total, 0.5), percentile(total, 0.99));
+    verdict("stress scene simulation", kStressFrames / desk::kFramesPerSecond / simWall, "game s per wall s",
+            kStressBudget, true);
+    verdict("stress scene CPU per frame (simulation + draw submission, mean)", mean(total), "ms",
+            kFrameBudgetMs, false);
+    (void)wall;
+  }
+  return 0;
+}
