@@ -144,5 +144,25 @@ TEST(WeaponChart, LabelsAndLooks) {
   EXPECT_EQ(parent->getChildrenCount(), 1u);
 }
 
+// The count sits a little below the middle: its x in the picture's own units, its y from the scaled height.
+TEST(WeaponChart, CountIsWrittenBelowTheMiddleInScreenSizedLetters) {
+  FakeTextureCache textures;
+  FakeFontCache fonts;
+  eng::Services services;
+  services.textures = &textures;
+  services.fonts = &fonts;
+  eng::Director director({720, 1280}, services);
+  auto parent = eng::Node::create();
+
+  weaponChart bomb("BOMB", parent.get(), 0);
+  EXPECT_FLOAT_EQ(bomb.sprite->getScale(), 1.125f) << "a quarter of 720 over 160";
+  EXPECT_EQ(bomb.ammoLabel->getParent(), bomb.sprite.get());
+  EXPECT_EQ(bomb.ammoLabel->getSystemFontName(), "Arial.ttf");
+  EXPECT_FLOAT_EQ(bomb.ammoLabel->getSystemFontSize(), 67.5f);
+  EXPECT_FLOAT_EQ(bomb.ammoLabel->getPositionX(), 80.f) << "half the content width, not the scaled one";
+  EXPECT_NEAR(bomb.ammoLabel->getPositionY(), 135.f * 0.5f - 1280.f * 35.f / 1136.f, 1e-4);
+  EXPECT_EQ(bomb.getRealSize(), eng::Size(180, 135));
+}
+
 }  // namespace
 }  // namespace zen::test

@@ -120,6 +120,10 @@ TEST_F(ShipTest, AShieldCountsDownInOneDigitAndASecondOneKeepsTheFirstsTime) {
   ASSERT_NE(p.shieldTimeLabel, nullptr);
   EXPECT_EQ(p.shieldTimeLabel->getString(), "1e+01");
   EXPECT_EQ(p.shieldTimeLabel->getPosition(), eng::Vec2(64, 0));
+  EXPECT_EQ(p.shieldTimeLabel->getSystemFontName(), "Arial.ttf");
+  EXPECT_FLOAT_EQ(p.shieldTimeLabel->getSystemFontSize(), 35.f);
+  EXPECT_FLOAT_EQ(p.shieldTimeLabel->getScale(), 0.5f) << "screen-sized on the doubled ship";
+  EXPECT_FLOAT_EQ(p.shieldEffect->getScale(), 0.5f);
 
   p.addShield(scene_->effect("shield.plist"), 3.f);
   EXPECT_FLOAT_EQ(p.shieldTimeLeft, 9.7f);
