@@ -62,13 +62,24 @@ class DiscardingRenderer : public eng::Renderer {
   size_t calls = 0;
 };
 
-struct Run {
+// A folder that outlives the driver whose store writes into it.
+struct TempDir {
   fs::path dir;
+  explicit TempDir(const std::string& name) : dir(fs::temp_directory_path() / name) {
+    fs::create_directories(dir);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+struct Run {
+  TempDir temp;
+  const fs::path& dir = temp.dir;
   desk::Driver driver;
   std::unique_ptr<desk::Session> session;
-  explicit Run(uint64_t seed) {
-    dir = fs::temp_directory_path() / ("zentrova-speed-" + std::to_string(seed));
-    fs::create_directories(dir);
+  explicit Run(uint64_t seed) : temp("zentrova-speed-" + std::to_string(seed)) {
     desk::DriverConfig config;
     config.seed = seed;
     config.storePath = (dir / "store").string();
@@ -83,11 +94,7 @@ struct Run {
     plan.bot = true;
     session = std::make_unique<desk::Session>(driver, std::move(plan));
   }
-  ~Run() {
-    session.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  ~Run() { session.reset(); }
   void frame() {
     session->beforeFrame();
     driver.frame();

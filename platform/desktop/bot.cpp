@@ -81,12 +81,12 @@ bool selected(const zen::GameScene& g, std::string_view w) {
 }  // namespace
 
 eng::Vec2 Bot::velocityOf(const eng::Node* n) const {
-  auto now = seen_.find(n);
-  auto before = lastSeen_.find(n);
-  if (now == seen_.end() || before == lastSeen_.end()) return {0, 0};
-  eng::Vec2 v = (now->second - before->second) * static_cast<float>(kFramesPerSecond);
+  auto before = std::lower_bound(lastSeen_.begin(), lastSeen_.end(), n,
+                                 [](const auto& seen, const eng::Node* key) { return seen.first < key; });
+  if (before == lastSeen_.end() || before->first != n) return {0, 0};
+  eng::Vec2 v = (n->getPosition() - before->second) * static_cast<float>(kFramesPerSecond);
   // A node freed and another made at its address within a frame would read as a jump: ignore it.
-  if (v.length() > 4000) return {0, 0};
+  if (v.x * v.x + v.y * v.y > 4000.f * 4000.f) return {0, 0};
   return v;
 }
 
@@ -96,7 +96,7 @@ void Bot::observe(const zen::GameScene& g) {
   threats_.clear();
   auto add = [&](const eng::Node* n, float extra) {
     if (!n || !n->getParent()) return;
-    seen_[n] = n->getPosition();
+    seen_.emplace_back(n, n->getPosition());
     threats_.push_back({n->getPosition(), velocityOf(n), halfExtent(n) + extra});
   };
   const float shipHalf =
@@ -112,6 +112,7 @@ void Bot::observe(const zen::GameScene& g) {
   for (const auto& b : g.bossBullets)
     if (zen::isLive(b)) add(b->sprite.get(), shipHalf * 0.7f);
   if (g.currentBoss && g.currentBoss->sprite) add(g.currentBoss->sprite.get(), shipHalf);
+  std::sort(seen_.begin(), seen_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out) {
@@ -149,21 +150,26 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
     if (t.at.distance(at) < range && nearCount < near.size()) near[nearCount++] = &t;
   }
 
+  // Where each close threat will be at each step, and how near it may come.
+  const float dt = kHorizon / kSteps;
+  std::array<std::array<eng::Vec2, kSteps>, 64> ahead;
+  std::array<float, 64> clear2;
+  for (size_t i = 0; i < nearCount; ++i) {
+    for (int s = 0; s < kSteps; ++s) ahead[i][s] = near[i]->at + near[i]->velocity * (dt * (s + 1));
+    const float clear = near[i]->reach + kMargin * scale;
+    clear2[i] = clear * clear;
+  }
   auto cost = [&](eng::Vec2 v) {
     float danger = 0;
     eng::Vec2 p = at;
-    const float dt = kHorizon / kSteps;
-    for (int s = 1; s <= kSteps; ++s) {
+    for (int s = 0; s < kSteps; ++s) {
       p = {std::clamp(p.x + v.x * dt, minX, maxX), std::clamp(p.y + v.y * dt, minY, maxY)};
-      const float t = dt * s;
       // Nearer moments matter more: they are surer, and there is less time to correct them.
-      const float weight = 1.f - 0.6f * t / kHorizon;
+      const float weight = 1.f - 0.6f * (s + 1) / kSteps;
       for (size_t i = 0; i < nearCount; ++i) {
-        const Threat& th = *near[i];
-        const eng::Vec2 q = th.at + th.velocity * t;
-        const float clear = th.reach + kMargin * scale;
-        const float dist = p.distance(q);
-        if (dist < clear) danger += weight * (1.f + (clear - dist) / clear);
+        const eng::Vec2 d = p - ahead[i][s];
+        const float dist2 = d.x * d.x + d.y * d.y;
+        if (dist2 < clear2[i]) danger += weight * (2.f - dist2 / clear2[i]);
       }
     }
     return danger * 1000.f + p.distance(goal) / W;
@@ -178,12 +184,16 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
   } else {
     float bestCost = 1e30f;
     // Still, then eight directions at full and half speed, then straight at the goal.
+    constexpr float kDiagonal = 0.70710678f;
+    constexpr std::array<eng::Vec2, 8> kDirections = {eng::Vec2(1, 0),  eng::Vec2(kDiagonal, kDiagonal),
+                                                      eng::Vec2(0, 1),  eng::Vec2(-kDiagonal, kDiagonal),
+                                                      eng::Vec2(-1, 0), eng::Vec2(-kDiagonal, -kDiagonal),
+                                                      eng::Vec2(0, -1), eng::Vec2(kDiagonal, -kDiagonal)};
     std::array<eng::Vec2, 18> moves;
     moves[0] = {0, 0};
     for (int i = 0; i < 8; ++i) {
-      const float a = static_cast<float>(i) * 0.785398f;
-      moves[1 + i] = eng::Vec2(std::cos(a), std::sin(a)) * speed;
-      moves[9 + i] = eng::Vec2(std::cos(a), std::sin(a)) * (speed * 0.5f);
+      moves[1 + i] = kDirections[i] * speed;
+      moves[9 + i] = kDirections[i] * (speed * 0.5f);
     }
     const eng::Vec2 gap = goal - at;
     moves[17] =

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/types.h"
@@ -48,9 +48,9 @@ class Bot {
   int64_t framesSinceShot_ = 0;
   int64_t framesSinceChoice_ = 0;
   double lastTiltX_ = 0, lastTiltY_ = -0.583;
-  // Positions seen last frame and this one, by node: velocities come from the difference. Looked up only,
-  // never walked, so the addresses used as keys decide nothing.
-  std::unordered_map<const eng::Node*, eng::Vec2> lastSeen_, seen_;
+  // Positions seen last frame and this one, sorted by node: velocities come from the difference. Looked
+  // up only, never walked in that order, so the addresses used as keys decide nothing.
+  std::vector<std::pair<const eng::Node*, eng::Vec2>> lastSeen_, seen_;
   std::vector<Threat> threats_;
 };
 

@@ -1,7 +1,7 @@
 #include "player/player.h"
 
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/action.h"
 #include "engine/director.h"
@@ -192,10 +192,10 @@ void player::strzel(pocisk& projectile, eng::Vec2 start, eng::Vec2 target) {
 }
 
 std::string player::setPrecision(double value, int digits) {
-  std::ostringstream out;
-  out.precision(digits);
-  out << value;
-  return out.str();
+  // What a stream with this precision prints (%g), without making a stream: the level timer asks every frame.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return text;
 }
 
 }  // namespace zen

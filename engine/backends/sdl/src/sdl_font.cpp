@@ -70,12 +70,22 @@ TTF_Font* SdlFontCache::font(const std::string& fontFile, int px) {
 }
 
 eng::Size SdlFontCache::measure(const std::string& text, const std::string& fontFile, float size) {
+  constexpr size_t kMaxMeasured = 4096;
   const int px = pixelSize(size);
+  scratchKey_.assign(fontFile);
+  scratchKey_ += '\0';
+  scratchKey_ += std::to_string(px);
+  scratchKey_ += '\0';
+  scratchKey_ += text;
+  if (auto it = measured_.find(scratchKey_); it != measured_.end()) return it->second;
+  eng::Size result{std::ceil(kEstimatedAdvance * px * codepoints(text)),
+                   std::ceil(kEstimatedLineHeight * px)};
   int w = 0, h = 0;
-  if (TTF_Font* f = font(fontFile, px); f && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) {
-    return {static_cast<float>(w), static_cast<float>(h)};
-  }
-  return {std::ceil(kEstimatedAdvance * px * codepoints(text)), std::ceil(kEstimatedLineHeight * px)};
+  if (TTF_Font* f = font(fontFile, px); f && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0)
+    result = {static_cast<float>(w), static_cast<float>(h)};
+  if (measured_.size() >= kMaxMeasured) measured_.clear();
+  measured_.emplace(scratchKey_, result);
+  return result;
 }
 
 eng::Texture* SdlFontCache::render(const std::string& text, const std::string& fontFile, float size) {

@@ -45,6 +45,10 @@ class SdlFontCache : public eng::FontCache {
   std::unordered_set<std::string> warned_;
   std::list<Rendered> lru_;  // most recently used first
   std::unordered_map<std::string, std::list<Rendered>::iterator> index_;
+  // Sizes already measured: labels measure the same few texts over and over (timers, counts, pop-ups),
+  // and shaping a text costs far more than a look-up. Emptied when full.
+  std::unordered_map<std::string, eng::Size> measured_;
+  std::string scratchKey_;
 };
 
 }  // namespace sdlb
