@@ -187,6 +187,10 @@ TEST_F(Particles, OutsideValuesAreTamed) {
   auto odd = ParticleSystem::create(effect({{"maxParticles", -5}, {"speed", "fast"}, {"angle", ValueMap{}}}));
   EXPECT_EQ(odd->getTotalParticles(), 0u);
   EXPECT_EQ(odd->getSpeed(), 0.f);
+  // Beyond what an int holds: taken as absent, never converted.
+  auto wild = ParticleSystem::create(effect({{"blendFuncSource", 1e20}, {"blendFuncDestination", "-1e20"}}));
+  EXPECT_EQ(wild->getBlendMode(), eng::BlendMode::Alpha);
+  EXPECT_EQ(log.warnings.size(), 1u);
   auto empty = ParticleSystem::create({});
   engine.scene->addChild(empty.get());
   engine.steps(5);

@@ -136,6 +136,10 @@ TEST_F(PlistFile, BadFilesGiveAnEmptyDictionaryAndOneWarningNamingTheFile) {
   plist_t rootArray = plist_new_array();
   plist_array_append_item(rootArray, plist_new_dict());
   std::string binary = toBinary(nestedDict(3));
+  plist_t hugeInArray = plist_new_dict(), list = plist_new_array();
+  plist_array_append_item(list, plist_new_real(1.5));
+  plist_array_append_item(list, plist_new_real(-3e9));
+  plist_dict_set_item(hugeInArray, "list", list);
   auto cut = [](std::string s, size_t n) { return s.substr(0, s.size() - n); };
   struct Case {
     const char* name;
@@ -154,6 +158,12 @@ TEST_F(PlistFile, BadFilesGiveAnEmptyDictionaryAndOneWarningNamingTheFile) {
       {"bad-integer.plist", xml("<dict><key>a</key><integer>12abc</integer></dict>"), "integer"},
       {"bad-real.plist", xml("<dict><key>a</key><real>fast</real></dict>"), "real"},
       {"nan-real.plist", xml("<dict><key>a</key><real>nan</real></dict>"), "real"},
+      {"huge-real.plist", xml("<dict><key>blendFuncSource</key><real>1e20</real></dict>"),
+       "key 'blendFuncSource': 1e+20 is out of range"},
+      {"huge-integer.plist",
+       xml("<dict><key>e</key><dict><key>maxParticles</key><integer>-2147483648</integer></dict></dict>"),
+       "key 'e.maxParticles': -2147483648 is out of range"},
+      {"huge-real-bin.plist", toBinary(hugeInArray), "key 'list[1]'"},
       {"entities.plist", "<!DOCTYPE plist [<!ENTITY a \"aaaa\">]><plist><dict/></plist>", "declarations"},
       {"oversized.plist", xml("<dict><key>a</key><string>" + std::string(70000, 'x') + "</string></dict>"),
        "larger"},

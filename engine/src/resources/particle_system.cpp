@@ -19,6 +19,13 @@ float number(const ValueMap& d, const char* key, float fallback = 0.f) {
   return std::isfinite(v) ? v : fallback;
 }
 
+// A value that is no whole number an int holds (1e20, NaN) counts as absent: converting it would be
+// undefined.
+int whole(const ValueMap& d, const char* key, int fallback) {
+  auto it = d.find(key);
+  return it == d.end() ? fallback : it->second.asInt(fallback);
+}
+
 // Some tools write "radialAccelVariance", others spell the word out.
 float variance(const ValueMap& d, const char* shortKey, const char* longKey) {
   return d.count(shortKey) ? number(d, shortKey) : number(d, longKey);
@@ -106,8 +113,7 @@ void ParticleSystem::configure(const ValueMap& d) {
   setEmissionRate(life_ > 0.f ? static_cast<float>(total) / life_ : 0.f);
 
   if (d.count("blendFuncSource") || d.count("blendFuncDestination")) {
-    blend_ = blendFromGl(static_cast<int>(number(d, "blendFuncSource", 770)),
-                         static_cast<int>(number(d, "blendFuncDestination", 771)));
+    blend_ = blendFromGl(whole(d, "blendFuncSource", 770), whole(d, "blendFuncDestination", 771));
   }
   auto tex = d.find("textureFileName");
   if (tex != d.end() && tex->second.isString() && !tex->second.asString().empty()) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -265,12 +266,19 @@ struct PlistDeleter {
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
+std::string outOfRange(const std::string& key, const std::string& value) {
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%.0f", kMaxMagnitude);
+  return "key '" + key + "': " + value + " is out of range (at most " + limit + " either way)";
+}
+
 struct Converter {
   std::string* why;
   size_t nodes = 0;
 
-  // Unsupported scalar kinds (dates, data, uids) become null values.
-  bool convert(plist_t node, int depth, Value& out) {
+  // Unsupported scalar kinds (dates, data, uids) become null values. key names the value in messages
+  // ("emitter", "list[2]").
+  bool convert(plist_t node, const std::string& key, int depth, Value& out) {
     if (depth >= kMaxDepth) return fail(why, "nested deeper than " + std::to_string(kMaxDepth));
     if (++nodes > kMaxNodes) return fail(why, "too many objects");
     switch (plist_get_node_type(node)) {
@@ -284,13 +292,21 @@ struct Converter {
         uint64_t v = 0;
         plist_get_uint_val(node, &v);
         // Negative integers are stored as their two's complement.
-        out = Value(static_cast<long long>(v));
+        const auto i = static_cast<long long>(v);
+        if (i < -static_cast<long long>(kMaxMagnitude) || i > static_cast<long long>(kMaxMagnitude))
+          return fail(why, outOfRange(key, std::to_string(i)));
+        out = Value(i);
         return true;
       }
       case PLIST_REAL: {
         double v = 0;
         plist_get_real_val(node, &v);
-        if (!std::isfinite(v)) return fail(why, "a real value is not finite");
+        if (!std::isfinite(v)) return fail(why, "key '" + key + "': a real value is not finite");
+        if (!(std::fabs(v) <= kMaxMagnitude)) {
+          char text[32];
+          std::snprintf(text, sizeof text, "%g", v);
+          return fail(why, outOfRange(key, text));
+        }
         out = Value(v);
         return true;
       }
@@ -307,7 +323,8 @@ struct Converter {
         for (uint32_t k = 0; k < n; ++k) {
           Value item;
           plist_t child = plist_array_get_item(node, k);
-          if (!child || !convert(child, depth + 1, item)) return child ? false : fail(why, "bad array");
+          if (!child || !convert(child, key + "[" + std::to_string(k) + "]", depth + 1, item))
+            return child ? false : fail(why, "bad array");
           items.push_back(std::move(item));
         }
         out = Value(std::move(items));
@@ -315,7 +332,7 @@ struct Converter {
       }
       case PLIST_DICT: {
         ValueMap map;
-        if (!convertDict(node, depth, map)) return false;
+        if (!convertDict(node, key + ".", depth, map)) return false;
         out = Value(std::move(map));
         return true;
       }
@@ -325,7 +342,8 @@ struct Converter {
     }
   }
 
-  bool convertDict(plist_t node, int depth, ValueMap& map) {
+  // prefix leads the keys of a nested dictionary in messages ("outer.").
+  bool convertDict(plist_t node, const std::string& prefix, int depth, ValueMap& map) {
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
     if (!it) return fail(why, "unreadable dictionary");
@@ -339,7 +357,7 @@ struct Converter {
         break;
       }
       Value v;
-      ok = key && convert(child, depth + 1, v);
+      ok = key && convert(child, prefix + key, depth + 1, v);
       if (ok && !v.isNull()) map[key] = std::move(v);
       std::free(key);
       if (!ok) break;
@@ -379,7 +397,7 @@ ValueMap parse(std::string_view bytes, std::string* why) {
   }
   ValueMap map;
   Converter c{why};
-  if (!c.convertDict(root.get(), 0, map)) return {};
+  if (!c.convertDict(root.get(), "", 0, map)) return {};
   return map;
 }
 
