@@ -160,6 +160,12 @@ int run(int argc, char** argv) {
   plan.screenshots = o.screenshots;
   plan.bot = o.bot;
 
+  auto warnLinesAfterUntil = [&] {
+    if (!plan.until) return;
+    const std::string late = desk::linesAfterWarning(plan.script, config.scriptName, *plan.until);
+    if (!late.empty()) std::cerr << "zentrova: warning: " << late << "\n";
+  };
+
   // Made before the driver, so that the driver's store has written its last values before the folder goes.
   TempStore temp;
   auto driver = std::make_unique<desk::Driver>();
@@ -170,6 +176,7 @@ int run(int argc, char** argv) {
     const std::string recording = recordingPath();
     StoreSnapshot snapshot(config.storePath, recording);
     if (driver->start(config, &error)) {
+      warnLinesAfterUntil();
       const std::string size = std::to_string(static_cast<int>(config.size.width)) + "x" +
                                std::to_string(static_cast<int>(config.size.height));
       const std::string replay =
@@ -198,6 +205,7 @@ int run(int argc, char** argv) {
   config.backend = "headless";
   config.recordEvents = anyDump;
   if (!plan.until) plan.until = kHeadlessUntil;
+  warnLinesAfterUntil();
   if (o.storePath) {
     config.storePath = *o.storePath;
   } else {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "numbers.h"
 
@@ -86,6 +87,7 @@ const std::map<std::string, ValueOption>& valueOptions() {
 
 bool parseOptions(const std::vector<std::string>& args, Options* out, std::string* error) {
   Options o;
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> inlineValue;
@@ -125,6 +127,11 @@ bool parseOptions(const std::vector<std::string>& args, Options* out, std::strin
       }
     } else {
       *error = "'" + args[i] + "': unknown option (see --help)";
+      return false;
+    }
+    // Taking the last of two values would hide a mistake; only screenshots add up.
+    if (name != "--screenshot-at" && !given.insert(name == "-h" ? "--help" : name).second) {
+      *error = name + ": given more than once";
       return false;
     }
   }

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "numbers.h"
 
 namespace desk {
@@ -176,7 +179,9 @@ bool parseScript(std::string_view text, std::string_view name, std::vector<Comma
   std::vector<Command> commands;
   double previous = 0;
   int lineNo = 0;
-  for (size_t pos = 0; pos < text.size();) {
+  // Some editors start UTF-8 files with a byte-order mark; it is not part of the first line.
+  const size_t first = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (size_t pos = first; pos < text.size();) {
     size_t end = std::min(text.find('\n', pos), text.size());
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
@@ -212,7 +217,15 @@ bool loadScript(const std::string& path, std::vector<Command>* out, std::string*
   // A script is a few thousand lines at most; anything this large is a wrong file, not a script.
   constexpr size_t kMaxBytes = 64u << 20;
   const bool fromStdin = path == "-";
-  FILE* f = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+  FILE* f = stdin;
+  if (!fromStdin) {
+    // Not blocking in open: a FIFO with no writer would otherwise wait for one forever. The reads block
+    // again, so a pipe with a writer is read to its end (one without ends at once).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!f && fd >= 0) ::close(fd);
+  }
   if (!f) {
     *error = path + ": cannot read the script: " + std::strerror(errno);
     return false;
@@ -232,6 +245,20 @@ bool loadScript(const std::string& path, std::vector<Command>* out, std::string*
     return false;
   }
   return parseScript(text, path, out, error);
+}
+
+std::string linesAfterWarning(const std::vector<Command>& script, std::string_view name, double until) {
+  constexpr size_t kNamed = 10;
+  std::string lines;
+  size_t count = 0;
+  for (const Command& c : script) {
+    if (!(c.time > until)) continue;
+    if (++count <= kNamed) lines += (count > 1 ? ", " : "") + std::to_string(c.line);
+  }
+  if (count == 0) return {};
+  if (count > kNamed) lines += " and " + std::to_string(count - kNamed) + " more";
+  return std::string(name) + ": line" + (count > 1 ? "s " : " ") + lines + (count > 1 ? " are" : " is") +
+         " timed after --until " + formatExact(until) + " and will not run";
 }
 
 std::string formatCommand(const Command& c) {

@@ -44,6 +44,9 @@ bool parseScript(std::string_view text, std::string_view name, std::vector<Comma
 // Reads path ("-" for standard input) and parses it.
 bool loadScript(const std::string& path, std::vector<Command>* out, std::string* error);
 
+// One warning naming the lines timed after until, which the run ends before; empty when there are none.
+std::string linesAfterWarning(const std::vector<Command>& script, std::string_view name, double until);
+
 // One script line for a command (used to record window play); times read back as the same double.
 std::string formatCommand(const Command& c);
 

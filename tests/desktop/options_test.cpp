@@ -74,6 +74,10 @@ TEST(Options, BadArgumentsNameTheArgumentAndTheFault) {
       {{"--screenshot-at", "x:a.png"}, "--screenshot-at 'x:a.png'"},
       {{"--store", ""}, "--store '': expected a file path"},
       {{"--bot=yes"}, "--bot: takes no value"},
+      {{"--seed", "1", "--seed", "2"}, "--seed: given more than once"},
+      {{"--until=5", "--headless", "--until", "5"}, "--until: given more than once"},
+      {{"--bot", "--bot"}, "--bot: given more than once"},
+      {{"-h", "--help"}, "--help: given more than once"},
   };
   for (const Case& c : cases) {
     Options o;
@@ -81,6 +85,12 @@ TEST(Options, BadArgumentsNameTheArgumentAndTheFault) {
     EXPECT_FALSE(parseOptions(c.args, &o, &error)) << c.args[0];
     EXPECT_THAT(error, HasSubstr(c.message)) << c.args[0];
   }
+}
+
+TEST(Options, ScreenshotsAreTheOneRepeatableOption) {
+  Options o = parseOk({"--screenshot-at", "1:a.png", "--screenshot-at=2:b.png"});
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1].path, "b.png");
 }
 
 }  // namespace

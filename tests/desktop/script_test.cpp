@@ -3,8 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 
 namespace desk {
 namespace {
@@ -103,6 +110,57 @@ TEST(Script, EqualTimesAndEveryFieldAreAccepted) {
   for (auto f : settableFields()) text += "7 set " + std::string(f) + " 1\n";
   for (auto k : addonKinds()) text += "7 spawn addon " + std::string(k) + "\n";
   EXPECT_EQ(parseOk(text).size(), settableFields().size() + addonKinds().size());
+}
+
+TEST(Script, ByteOrderMarkIsSkippedOnlyAtTheStart) {
+  auto cs = parseOk(
+      "\xEF\xBB\xBF"
+      "1 tap 2 3\n");
+  ASSERT_EQ(cs.size(), 1u);
+  EXPECT_EQ(cs[0].time, 1);
+  std::vector<Command> out;
+  std::string error;
+  EXPECT_FALSE(
+      parseScript("1 dump\n\xEF\xBB\xBF"
+                  "2 dump\n",
+                  "t.script", &out, &error));
+  EXPECT_THAT(error, HasSubstr("t.script:2: time"));
+}
+
+TEST(Script, FifoWithoutAWriterDoesNotBlock) {
+  char dir[] = "/tmp/script_test_XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string fifo = std::string(dir) + "/in.script";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Run in a thread: a regression would hang here, so the test waits a bounded time instead.
+  auto done = std::async(std::launch::async, [&] {
+    std::vector<Command> out;
+    std::string error;
+    return loadScript(fifo, &out, &error) && out.empty();
+  });
+  const bool finished = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!finished) {
+    // Unblock the reader so the test can end.
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    ::close(fd);
+  }
+  EXPECT_TRUE(finished) << "open waited for a writer";
+  EXPECT_TRUE(done.get());
+  std::remove(fifo.c_str());
+  ::rmdir(dir);
+}
+
+TEST(Script, LinesAfterTheEndAreNamedInOneWarning) {
+  auto cs = parseOk("1 dump\n5 dump\n\n10 dump\n10.5 tap 1 2\n");
+  EXPECT_EQ(linesAfterWarning(cs, "t.script", 10.5), "");
+  EXPECT_EQ(linesAfterWarning(cs, "t.script", 7),
+            "t.script: lines 4, 5 are timed after --until 7 and will not run");
+  EXPECT_EQ(linesAfterWarning(cs, "t.script", 10.25),
+            "t.script: line 5 is timed after --until 10.25 and will not run");
+  std::string many;
+  for (int i = 0; i < 25; ++i) many += "3 dump\n";
+  EXPECT_THAT(linesAfterWarning(parseOk(many), "-", 2),
+              HasSubstr("lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 15 more"));
 }
 
 TEST(Script, UnreadableFileIsReported) {
