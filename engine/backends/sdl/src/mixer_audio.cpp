@@ -1,16 +1,13 @@
 #include "mixer_audio.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
-#include "sdl_texture.h"
 
 namespace sdlb {
 
@@ -92,34 +89,22 @@ float MixerAudio::quantisePitch(float pitch) {
 MixerAudio::Sound* MixerAudio::load(const std::string& file) {
   if (auto it = sounds_.find(file); it != sounds_.end()) return it->second.get();
   if (missing_.count(file)) return nullptr;
-  const std::string path = resolveAsset(assetsDir_, file);
-  // Only regular files: opening a pipe or a device would wait for a writer, or read forever.
-  struct stat st {};
-  const bool regular = !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  std::ifstream in;
-  if (regular) in.open(path, std::ios::binary);
-  std::vector<Uint8> bytes;
-  if (regular && in) {
-    in.seekg(0, std::ios::end);
-    const auto n = static_cast<size_t>(std::max<std::streamoff>(0, in.tellg()));
-    in.seekg(0);
-    if (n > 0 && n <= kMaxSoundFile) {
-      bytes.resize(n);
-      in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
-      if (!in) bytes.clear();
-    }
-  }
-  if (bytes.empty()) {
+  eng::FileRead r = eng::FileUtils::readAsset(file, kMaxSoundFile, assetsDir_);
+  if (!r.ok()) {
     missing_.insert(file);
-    eng::log(eng::LogLevel::Warning, "audio", "cannot read sound \"" + file + "\"; it plays silent");
+    eng::log(eng::LogLevel::Warning, "audio",
+             "cannot read sound \"" + eng::FileUtils::printableName(file) + "\" (" + r.reason +
+                 "); it plays silent");
     return nullptr;
   }
   auto s = std::make_unique<Sound>();
-  s->bytes = std::move(bytes);
+  s->bytes = std::move(r.bytes);
   if (device_ && !looksLikeMusic(file, s->bytes.size())) {
     s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
+    // The same key as a later attempt to play it: one warning for the file.
     if (!s->chunk)
-      eng::log(eng::LogLevel::Warning, "audio", "cannot decode \"" + file + "\": " + Mix_GetError());
+      eng::warnOnce("effect:" + file,
+                    "cannot decode \"" + eng::FileUtils::printableName(file) + "\": " + Mix_GetError());
   }
   Sound* raw = s.get();
   sounds_.emplace(file, std::move(s));
@@ -142,7 +127,8 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
   if (music_) Mix_FreeMusic(music_);
   music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
   if (!music_) {
-    eng::warnOnce("music:" + file, "cannot decode music \"" + file + "\": " + Mix_GetError());
+    eng::warnOnce("music:" + file,
+                  "cannot decode music \"" + eng::FileUtils::printableName(file) + "\": " + Mix_GetError());
     return;
   }
   applyMusicVolume();
@@ -163,7 +149,8 @@ Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) 
   if (!s.chunk) {
     s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size())), 1);
     if (!s.chunk) {
-      eng::warnOnce("effect:" + file, "cannot decode \"" + file + "\": " + Mix_GetError());
+      eng::warnOnce("effect:" + file,
+                    "cannot decode \"" + eng::FileUtils::printableName(file) + "\": " + Mix_GetError());
       return nullptr;
     }
   }

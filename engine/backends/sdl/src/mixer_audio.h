@@ -41,7 +41,7 @@ class MixerAudio : public eng::AudioEngine {
 
  private:
   struct Sound {
-    std::vector<Uint8> bytes;  // the file, kept for music which streams from it
+    std::string bytes;  // the file, kept for music, which may stream from it while it plays
     Mix_Chunk* chunk = nullptr;
     std::map<int, std::pair<std::vector<Uint8>, Mix_Chunk*>> pitched;  // by pitch step
   };

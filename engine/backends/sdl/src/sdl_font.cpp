@@ -1,10 +1,9 @@
 #include "sdl_font.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
 
 namespace sdlb {
@@ -14,6 +13,7 @@ namespace {
 constexpr float kEstimatedAdvance = 0.55f;
 constexpr float kEstimatedLineHeight = 1.17f;
 constexpr int kMaxPixelSize = 1000;
+constexpr size_t kMaxFontFile = 32u << 20;
 
 size_t codepoints(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -43,24 +43,38 @@ int SdlFontCache::pixelSize(float size) {
   return std::min(kMaxPixelSize, static_cast<int>(std::lround(size)));
 }
 
+TTF_Font* SdlFontCache::open(const std::string& file, int px, bool asset, std::string* why) {
+  const std::string key = (asset ? "asset:" : "path:") + file;
+  auto it = bytes_.find(key);
+  if (it == bytes_.end()) {
+    eng::FileRead r = asset ? eng::FileUtils::readAsset(file, kMaxFontFile, assetsDir_)
+                            : eng::FileUtils::readPath(file, kMaxFontFile);
+    if (!r.ok()) {
+      *why = r.reason;
+      return nullptr;
+    }
+    // The font reads its glyphs from these bytes for as long as it is open.
+    it = bytes_.emplace(key, std::make_unique<std::string>(std::move(r.bytes))).first;
+  }
+  const std::string& b = *it->second;
+  TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(b.data(), static_cast<int>(b.size())), 1, px);
+  if (!f) *why = TTF_GetError();
+  return f;
+}
+
 TTF_Font* SdlFontCache::font(const std::string& fontFile, int px) {
   const auto key = std::make_pair(fontFile, px);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* f = nullptr;
   if (ttfReady_) {
-    const std::string path = resolveAsset(assetsDir_, fontFile);
-    // Opening a pipe or a device would wait for a writer, or read forever.
-    struct stat st {};
-    const bool notAFile = !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-    if (!path.empty() && !notAFile) f = TTF_OpenFont(path.c_str(), px);
+    std::string why;
+    f = open(fontFile, px, true, &why);
     if (!f) {
-      const std::string why = path.empty() ? std::string("name refused")
-                              : notAFile   ? std::string("not a regular file")
-                                           : TTF_GetError();
-      f = TTF_OpenFont(systemFont_.c_str(), px);
+      std::string fallbackWhy;
+      f = open(systemFont_, px, false, &fallbackWhy);
       if (warned_.insert(fontFile).second) {
         eng::log(eng::LogLevel::Warning, "font",
-                 "cannot open font \"" + fontFile + "\" (" + why + "); " +
+                 "cannot open font \"" + eng::FileUtils::printableName(fontFile) + "\" (" + why + "); " +
                      (f ? "using " + systemFont_ : std::string("no fallback font either, estimating sizes")));
       }
     }

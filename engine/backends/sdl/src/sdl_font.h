@@ -5,6 +5,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,13 +35,18 @@ class SdlFontCache : public eng::FontCache {
     std::string key;
     eng::RefPtr<SdlTexture> texture;
   };
-  // Null when neither the font nor the system font opens: text is then measured by estimate.
+  // Null when neither the font nor the system font opens: text is then measured by estimate. A font that
+  // does not open warns once, naming it.
   TTF_Font* font(const std::string& fontFile, int px);
+  // An asset name, or a path (the system font); null with why.
+  TTF_Font* open(const std::string& file, int px, bool asset, std::string* why);
   static int pixelSize(float size);
 
   std::string assetsDir_, systemFont_;
   size_t maxRendered_;
   bool ttfReady_ = false;
+  // Each file's bytes, shared by its sizes; they outlive the fonts, which are closed first.
+  std::unordered_map<std::string, std::unique_ptr<std::string>> bytes_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::unordered_set<std::string> warned_;
   std::list<Rendered> lru_;  // most recently used first

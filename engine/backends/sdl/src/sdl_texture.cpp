@@ -1,14 +1,11 @@
 #include "sdl_texture.h"
 
 #include <SDL_image.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
-#include "engine/log.h"
-#ifdef SDLB_HAVE_FILE_UTILS
 #include "engine/file_utils.h"
-#endif
+#include "engine/log.h"
 
 namespace sdlb {
 
@@ -17,20 +14,19 @@ constexpr int kPlaceholderSize = 32;
 constexpr int kPlaceholderCell = 8;
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 kMaxImageSide = 8192;
+constexpr size_t kMaxImageFile = 64u << 20;
+constexpr size_t kBytesPerPixel = 4;
 
-// Why a file cannot be an image we accept, judged before decoding: a PNG declares its size in its first
+std::string megabytes(size_t bytes) {
+  return std::to_string(bytes / 1000000) + " MB";
+}
+
+// Why bytes cannot be an image we accept, judged before decoding: a PNG declares its size in its first
 // bytes, and a damaged or hostile one must not make the decoder allocate gigabytes. Empty when fine.
-std::string refuseBeforeDecoding(const std::string& path) {
-  // Opening a pipe or a device would wait for a writer, or read forever.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
-  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-  if (!f) return SDL_GetError();
-  Uint8 head[24] = {};
-  const size_t got = SDL_RWread(f, head, 1, sizeof head);
-  SDL_RWclose(f);
+std::string refuseBeforeDecoding(const std::string& bytes, size_t budgetLeft, size_t budget) {
   static constexpr Uint8 kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (got < sizeof head || !std::equal(kPng, kPng + 8, head)) return {};  // not a PNG: the decoder judges
+  const auto* head = reinterpret_cast<const Uint8*>(bytes.data());
+  if (bytes.size() < 24 || !std::equal(kPng, kPng + 8, head)) return {};  // not a PNG: the decoder judges
   auto be32 = [&](int at) {
     return Uint32(head[at]) << 24 | Uint32(head[at + 1]) << 16 | Uint32(head[at + 2]) << 8 | head[at + 3];
   };
@@ -39,19 +35,12 @@ std::string refuseBeforeDecoding(const std::string& path) {
     return "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
            std::to_string(kMaxImageSide) + " a side";
   }
+  if (size_t{w} * h * kBytesPerPixel > budgetLeft)
+    return "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, past the budget of " +
+           megabytes(budget) + " for decoded images";
   return {};
 }
 }  // namespace
-
-std::string resolveAsset(const std::string& dir, const std::string& name) {
-  // Asset names are plain names inside the asset folder: nothing absolute, nothing climbing out.
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return {};
-#ifdef SDLB_HAVE_FILE_UTILS
-  if (dir.empty()) return eng::FileUtils::fullPathForFilename(name);
-#endif
-  if (dir.empty()) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
 
 SdlTexture::SdlTexture(SDL_Surface* surface, std::string path, bool placeholder) : surface_(surface) {
   width_ = surface ? surface->w : 0;
@@ -122,29 +111,48 @@ SDL_Surface* makePlaceholderSurface() {
   return s;
 }
 
-SdlTextureCache::SdlTextureCache(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {
+SdlTextureCache::SdlTextureCache(std::string assetsDir, size_t decodedBudget)
+    : assetsDir_(std::move(assetsDir)), budget_(decodedBudget) {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 SdlTextureCache::~SdlTextureCache() = default;
 
+SDL_Surface* SdlTextureCache::decode(const std::string& file, std::string* why) {
+  eng::FileRead r = eng::FileUtils::readAsset(file, kMaxImageFile, assetsDir_);
+  if (!r.ok()) {
+    *why = r.reason;
+    return nullptr;
+  }
+  const size_t left = budget_ - std::min(budget_, decoded_);
+  if (*why = refuseBeforeDecoding(r.bytes, left, budget_); !why->empty()) return nullptr;
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(r.bytes.data(), static_cast<int>(r.bytes.size())), 1);
+  SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, kFormat, 0) : nullptr;
+  if (!surface) *why = SDL_GetError();
+  SDL_FreeSurface(loaded);
+  // Formats that do not declare their size up front are held to the budget once decoded.
+  if (surface && size_t(surface->w) * size_t(surface->h) * kBytesPerPixel > left) {
+    *why = "decodes to " + std::to_string(surface->w) + "x" + std::to_string(surface->h) +
+           " pixels, past the budget of " + megabytes(budget_) + " for decoded images";
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  if (surface) decoded_ += size_t(surface->w) * size_t(surface->h) * kBytesPerPixel;
+  return surface;
+}
+
 eng::Texture* SdlTextureCache::addImage(const std::string& file) {
   if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
-  const std::string path = resolveAsset(assetsDir_, file);
-  std::string refused = path.empty() ? "name refused" : refuseBeforeDecoding(path);
-  SDL_Surface* loaded = refused.empty() ? IMG_Load(path.c_str()) : nullptr;
-  if (refused.empty() && !loaded) refused = SDL_GetError();
-  SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, kFormat, 0) : nullptr;
-  SDL_FreeSurface(loaded);
-  bool placeholder = false;
-  if (!surface) {
+  std::string why;
+  SDL_Surface* surface = decode(file, &why);
+  const bool placeholder = !surface;
+  if (placeholder) {
     eng::log(eng::LogLevel::Warning, "texture",
-             "cannot load image \"" + file + "\" (" + (refused.empty() ? SDL_GetError() : refused) +
+             "cannot load image \"" + eng::FileUtils::printableName(file) + "\" (" + why +
                  "); drawing a placeholder");
     surface = makePlaceholderSurface();
-    placeholder = true;
   }
-  auto tex = eng::makeRef<SdlTexture>(surface, path.empty() ? file : path, placeholder);
+  auto tex = eng::makeRef<SdlTexture>(surface, file, placeholder);
   eng::Texture* raw = tex.get();
   textures_.emplace(file, std::move(tex));
   return raw;

@@ -42,21 +42,28 @@ class SdlTexture : public eng::Texture {
 // A magenta and black checker, 32 by 32: impossible to mistake for art.
 SDL_Surface* makePlaceholderSurface();
 
+// Well above the real assets (about 21 MB decoded), far below what exhausts a small machine.
+inline constexpr size_t kDecodedImageBudget = 512u * 1000 * 1000;
+
 class SdlTextureCache : public eng::TextureCache {
  public:
-  // Names resolve against assetsDir unless the engine's file utilities know the asset root.
-  explicit SdlTextureCache(std::string assetsDir);
+  // Names resolve against assetsDir (empty: the engine's asset root). Once the decoded images would pass
+  // decodedBudget bytes, each further image is a placeholder.
+  explicit SdlTextureCache(std::string assetsDir, size_t decodedBudget = kDecodedImageBudget);
   ~SdlTextureCache() override;
+  // A file that cannot be read, decoded or afforded gives a placeholder and one warning naming it.
   eng::Texture* addImage(const std::string& file) override;
   eng::Texture* getTextureForKey(const std::string& file) const override;
+  size_t decodedBytes() const { return decoded_; }
 
  private:
+  // The decoded image in kFormat, or null with why.
+  SDL_Surface* decode(const std::string& file, std::string* why);
+
   std::string assetsDir_;
+  size_t budget_;
+  size_t decoded_ = 0;
   std::unordered_map<std::string, eng::RefPtr<SdlTexture>> textures_;
 };
-
-// The full path of an asset name: through the engine's file utilities when they are built in, else a join
-// with dir. Empty for a name that is refused.
-std::string resolveAsset(const std::string& dir, const std::string& name);
 
 }  // namespace sdlb
