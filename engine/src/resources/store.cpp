@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "resources/store_format.h"
 
@@ -130,35 +131,21 @@ bool writeAll(int fd, const std::string& text) {
 enum class Load { Ok, Absent, Damaged, Unreadable };
 
 Load readStore(const std::string& path, std::map<std::string, int>& values, std::string& why) {
-  // Not blocking: opening a pipe would otherwise wait for a writer that never comes.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Load::Absent;
-    why = errnoText();
-    return Load::Unreadable;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
-    ::close(fd);
-    return Load::Unreadable;
-  }
-  std::string text;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = errnoText();
-      ::close(fd);
+  // A user data path, not an asset name: the file routine's checks without the asset-name rule.
+  FileRead r = FileUtils::readPath(path, store_format::kMaxBytes);
+  switch (r.error) {
+    case ReadError::None:
+    case ReadError::Empty:  // the parser names what is wrong with it
+      return store_format::parse(r.bytes, values, &why) ? Load::Ok : Load::Damaged;
+    case ReadError::Missing:
+      return Load::Absent;
+    case ReadError::TooLarge:
+      why = r.reason;
+      return Load::Damaged;
+    default:
+      why = r.reason;
       return Load::Unreadable;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > store_format::kMaxBytes) break;
   }
-  ::close(fd);
-  return store_format::parse(text, values, &why) ? Load::Ok : Load::Damaged;
 }
 
 // Moves the file to the first free <path>.damaged-<N>; a hard link claims the name without ever
