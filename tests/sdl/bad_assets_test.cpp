@@ -12,6 +12,7 @@
 #include <random>
 
 #include "engine/file_utils.h"
+#include "engine/store.h"
 #include "fixtures.h"
 #include "mixer_audio.h"
 #include "sdl_font.h"
@@ -152,6 +153,39 @@ TEST(BadAssets, EveryLoaderGivesItsPlaceholderAndOneWarningNamingTheFile) {
     }
   }
   SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
+TEST(BadAssets, TheStoreTakesTheSameFilesByPathAndStartsEmpty) {
+  // A user data path, so no name rule; a missing file is a first start and says nothing.
+  TempDir dir;
+  const std::string good = "# zentrova store 1\nhighscore=12\nlevel=3\n";
+  std::filesystem::create_directory(dir.file("folder"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  sdlt::writeBytes(dir.file("huge"), std::string(70 * 1024, '#'));
+  sdlt::writeBytes(dir.file("empty"), "");
+  sdlt::writeBytes(dir.file("halved"), good.substr(0, good.size() / 2));
+  sdlt::writeBytes(dir.file("random"), randomBytes(4096));
+  struct Case {
+    const char* name;
+    const char* reason;  // empty: no warning
+  } cases[] = {
+      {"folder", "a folder"}, {"fifo", "not a regular file"}, {"huge", "larger than 65536 bytes"},
+      {"missing", ""},        {"empty", "empty file"},        {"halved", "cut short"},
+      {"random", "header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCatcher log;
+    eng::KeyValueStore store(dir.file(c.name));
+    EXPECT_TRUE(store.values().empty());
+    if (!*c.reason) {
+      EXPECT_TRUE(log.warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_THAT(log.warnings[0], HasSubstr(dir.file(c.name)));
+    EXPECT_THAT(log.warnings[0], HasSubstr(c.reason));
+  }
 }
 
 TEST(BadAssets, DecodedImagesStopAtTheBudgetWithOneWarningEach) {
