@@ -2,38 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
 
 namespace eng::headless {
 
-RecordingAudio::RecordingAudio(Resolver resolve) : resolve_(std::move(resolve)) {
-  if (!resolve_) resolve_ = [](const std::string& name) { return FileUtils::fullPathForFilename(name); };
-}
+RecordingAudio::RecordingAudio(std::string assetRoot) : root_(std::move(assetRoot)) {}
 
-RecordingAudio::RecordingAudio(const std::string& assetRoot)
-    : RecordingAudio([assetRoot](const std::string& name) {
-        return name.empty() ? std::string() : (std::filesystem::path(assetRoot) / name).string();
-      }) {}
-
-void RecordingAudio::checkExists(const std::string& file) {
+void RecordingAudio::check(const std::string& file) {
   if (!checked_.insert(file).second) return;
-  const std::string path = resolve_(file);
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-    warnOnce("audio.missing:" + file, "audio: no such sound file: \"" + file + "\"");
-  }
+  const FileRead r = FileUtils::readAsset(file, kMaxSoundFileBytes, root_);
+  if (!r.ok())
+    warnOnce("audio.missing:" + file, "audio: cannot read sound \"" + FileUtils::printableName(file) +
+                                          "\" (" + r.reason + "); it plays silent");
 }
 
 void RecordingAudio::preload(const std::string& file) {
-  checkExists(file);
+  check(file);
   preloaded_.insert(file);
 }
 
 void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
-  checkExists(file);
+  check(file);
   music_ = file;
   AudioEvent e{AudioEvent::Music, file};
   e.loop = loop;
@@ -51,7 +42,7 @@ void RecordingAudio::setBackgroundMusicVolume(float v) {
 }
 
 void RecordingAudio::playEffect(const std::string& file, float pitch, float pan, float gain) {
-  checkExists(file);
+  check(file);
   AudioEvent e{AudioEvent::Sound, file};
   e.pitch = pitch;
   e.pan = pan;

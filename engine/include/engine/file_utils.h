@@ -10,6 +10,11 @@
 
 namespace eng {
 
+// The largest file each kind of asset may be: far above the real ones, far below what hurts.
+inline constexpr size_t kMaxImageFileBytes = 64u << 20;
+inline constexpr size_t kMaxFontFileBytes = 32u << 20;
+inline constexpr size_t kMaxSoundFileBytes = 64u << 20;
+
 enum class ReadError { None, BadName, Missing, NotAFile, TooLarge, Empty, Unreadable };
 
 // A whole file, or why there is none.

@@ -23,7 +23,6 @@ constexpr size_t kDecodeAtPreloadLimit = 1 << 20;
 bool looksLikeMusic(const std::string& file, size_t bytes) {
   return bytes > kDecodeAtPreloadLimit || file.find("music") != std::string::npos;
 }
-constexpr size_t kMaxSoundFile = 64u << 20;
 }  // namespace
 
 MixerAudio::MixerAudio(std::string assetsDir, bool openDevice) : assetsDir_(std::move(assetsDir)) {
@@ -89,7 +88,7 @@ float MixerAudio::quantisePitch(float pitch) {
 MixerAudio::Sound* MixerAudio::load(const std::string& file) {
   if (auto it = sounds_.find(file); it != sounds_.end()) return it->second.get();
   if (missing_.count(file)) return nullptr;
-  eng::FileRead r = eng::FileUtils::readAsset(file, kMaxSoundFile, assetsDir_);
+  eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, assetsDir_);
   if (!r.ok()) {
     missing_.insert(file);
     eng::log(eng::LogLevel::Warning, "audio",

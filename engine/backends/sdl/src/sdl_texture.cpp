@@ -14,7 +14,6 @@ constexpr int kPlaceholderSize = 32;
 constexpr int kPlaceholderCell = 8;
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 kMaxImageSide = 8192;
-constexpr size_t kMaxImageFile = 64u << 20;
 constexpr size_t kBytesPerPixel = 4;
 
 std::string megabytes(size_t bytes) {
@@ -119,7 +118,7 @@ SdlTextureCache::SdlTextureCache(std::string assetsDir, size_t decodedBudget)
 SdlTextureCache::~SdlTextureCache() = default;
 
 SDL_Surface* SdlTextureCache::decode(const std::string& file, std::string* why) {
-  eng::FileRead r = eng::FileUtils::readAsset(file, kMaxImageFile, assetsDir_);
+  eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxImageFileBytes, assetsDir_);
   if (!r.ok()) {
     *why = r.reason;
     return nullptr;

@@ -2,7 +2,6 @@
 // that would have made a sound.
 #pragma once
 
-#include <functional>
 #include <set>
 #include <string>
 
@@ -12,11 +11,9 @@ namespace eng::headless {
 
 class RecordingAudio : public AudioEngine {
  public:
-  // Maps a file name to the path to check (empty: refused); by default FileUtils::fullPathForFilename.
-  using Resolver = std::function<std::string(const std::string&)>;
-  explicit RecordingAudio(Resolver resolve = {});
-  // Names are looked up under this folder as they are.
-  explicit RecordingAudio(const std::string& assetRoot);
+  // Sounds are read (never decoded) from assetRoot, by default the engine's asset root, so that a file
+  // that could not play warns as it would with a device.
+  explicit RecordingAudio(std::string assetRoot = {});
 
   void preload(const std::string& file) override;
   void playBackgroundMusic(const std::string& file, bool loop) override;
@@ -34,9 +31,9 @@ class RecordingAudio : public AudioEngine {
   bool isMusicPlaying() const { return !music_.empty(); }
 
  private:
-  void checkExists(const std::string& file);
+  void check(const std::string& file);
 
-  Resolver resolve_;
+  std::string root_;
   std::set<std::string> preloaded_;
   std::set<std::string> checked_;
   std::string music_;
