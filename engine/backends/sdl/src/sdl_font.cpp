@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -13,7 +14,31 @@ namespace {
 constexpr float kEstimatedAdvance = 0.55f;
 constexpr float kEstimatedLineHeight = 1.17f;
 constexpr int kMaxPixelSize = 1000;
-constexpr size_t kMaxFontFile = 32u << 20;
+
+// FreeType reads a font's tables only when a glyph needs them, so a file cut short opens and then draws
+// some text and not other. Its table directory tells: every table must lie inside the file. Empty when
+// whole (or not a TrueType or OpenType file, which the library judges).
+std::string cutShort(const std::string& b) {
+  auto be = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int k = 0; k < n; ++k) v = v << 8 | static_cast<unsigned char>(b[at + k]);
+    return v;
+  };
+  if (b.size() < 12) return {};
+  const uint32_t version = be(0, 4);
+  if (version != 0x00010000 && version != 0x74727565 /* true */ && version != 0x4F54544F /* OTTO */)
+    return {};
+  const size_t tables = be(4, 2);
+  if (b.size() < 12 + 16 * tables) return "its table directory is cut short";
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t at = 12 + 16 * i;
+    const uint64_t end = uint64_t{be(at + 8, 4)} + be(at + 12, 4);
+    if (end > b.size())
+      return "cut short: table '" + eng::FileUtils::printableName(b.substr(at, 4)) +
+             "' ends past the end of the file";
+  }
+  return {};
+}
 
 size_t codepoints(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -47,9 +72,10 @@ TTF_Font* SdlFontCache::open(const std::string& file, int px, bool asset, std::s
   const std::string key = (asset ? "asset:" : "path:") + file;
   auto it = bytes_.find(key);
   if (it == bytes_.end()) {
-    eng::FileRead r = asset ? eng::FileUtils::readAsset(file, kMaxFontFile, assetsDir_)
-                            : eng::FileUtils::readPath(file, kMaxFontFile);
-    if (!r.ok()) {
+    eng::FileRead r = asset ? eng::FileUtils::readAsset(file, eng::kMaxFontFileBytes, assetsDir_)
+                            : eng::FileUtils::readPath(file, eng::kMaxFontFileBytes);
+    if (r.ok()) r.reason = cutShort(r.bytes);
+    if (!r.reason.empty()) {
       *why = r.reason;
       return nullptr;
     }
