@@ -1,8 +1,6 @@
 // Each game object takes its sprite off the scene when it goes.
 #include "combat/addon.h"
 #include "combat/meteor.h"
-#include "opponents/boss.h"
-#include "opponents/enemy.h"
 
 namespace zen {
 
@@ -12,12 +10,6 @@ void takeOff(const eng::RefPtr<eng::Sprite>& sprite) {
 }
 }  // namespace
 
-enemy::~enemy() {
-  takeOff(sprite);
-}
-boss::~boss() {
-  takeOff(sprite);
-}
 addon::~addon() {
   takeOff(sprite);
 }

@@ -162,6 +162,15 @@ boss::boss(int16_t lvl, const std::string& k, eng::Node* sceneNode, const eng::V
   kind = k;
 }
 
+boss::~boss() {
+  if (!sprite) return;
+  // Its moves call back into this object, so they end with it, whether or not the sprite is on a scene.
+  if (sprite->getParent())
+    sprite->removeFromParent();
+  else
+    sprite->cleanup();
+}
+
 eng::Vec2 boss::randomPoint() {
   const eng::Size vs = visible();
   const float s = sprite->getScale();

@@ -64,6 +64,10 @@ enemy::enemy(const std::string& texture, eng::Node* sceneNode, int32_t lvl, bool
   drawBar(hpBarBack, a, b, kWhite);
 }
 
+enemy::~enemy() {
+  if (sprite) sprite->removeFromParent();
+}
+
 void enemy::updateHPBar() {
   if (!hpBar) return;
   const eng::Size vs = visible();

@@ -312,6 +312,15 @@ TEST_F(BossTest, MovementNeverStops) {
   EXPECT_EQ(sprite->getParent(), nullptr);
   EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u) << "taking the sprite off ends its moves";
   sprite->release();
+
+  // Never put on a scene: its moves, which call back into it, still end with it.
+  auto lone = std::make_unique<boss>(int16_t{5}, "FAST-SMALL", nullptr, eng::ValueMap{}, eng::ValueMap{});
+  sprite = lone->sprite.get();
+  sprite->retain();
+  ASSERT_GT(sprite->getNumberOfRunningActions(), 0u);
+  lone.reset();
+  EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+  sprite->release();
 }
 
 TEST_F(BossTest, HitPointsDropToExactlyZeroWithoutKilling) {
