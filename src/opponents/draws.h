@@ -26,8 +26,8 @@ inline eng::Vec2 flightVector(eng::Vec2 from, eng::Vec2 target, float visibleHei
   eng::Vec2 d = target - from;
   const float len = d.length();
   const eng::Vec2 u = len > 0.f ? eng::Vec2(d.x / len, d.y / len) : eng::Vec2(0.f, -1.f);
-  const float reach = 1350.f * visibleHeight / 1136.f;
-  return {u.x * reach, u.y * reach};
+  // Scaled step by step, as u x 1350 x H / 1136 reads: folding the factors first rounds differently.
+  return {u.x * 1350.f * visibleHeight / 1136.f, u.y * 1350.f * visibleHeight / 1136.f};
 }
 
 }  // namespace zen

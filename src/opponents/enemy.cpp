@@ -170,7 +170,7 @@ void enemy::moveEnemy(float duration, eng::Size area) {
       c.endPosition = {-bw, below(Ph)};
       break;
     case 2:  // bottom to top
-      start = {below(static_cast<int>(W)), static_cast<float>(static_cast<int>(H - Ph - bh * 0.5f))};
+      start = {below(static_cast<int>(W)), static_cast<float>(static_cast<int>(H - area.height - bh * 0.5f))};
       c.controlPoint_1.x = xInRange();
       c.controlPoint_1.y = static_cast<float>(Ph3 + static_cast<int>(randomBelow(Ph2 - Ph3)));
       c.endPosition = {xInRange(), H + bh * 0.5f};
@@ -179,7 +179,7 @@ void enemy::moveEnemy(float duration, eng::Size area) {
       start = {below(static_cast<int>(W)), static_cast<float>(static_cast<int>(H + ch * 0.5f))};
       c.controlPoint_1.x = xInRange();
       c.controlPoint_1.y = static_cast<float>(Ph3 + static_cast<int>(randomBelow(Ph2 - Ph3)));
-      c.endPosition = {xInRange(), H - static_cast<float>(Ph)};
+      c.endPosition = {xInRange(), H - area.height};
       break;
   }
   c.controlPoint_2 = {0.f, 0.f};

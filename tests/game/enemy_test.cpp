@@ -16,7 +16,8 @@ class EnemyTest : public OpponentsFixture {
     return std::make_unique<enemy>("enemy.png", scene_.get(), level, bomb, "NORMAL");
   }
   std::vector<std::unique_ptr<pocisk>> bullets_;
-  const eng::Size area_{640.f, 1136.f - 120.f};
+  // The buttons' height on screen need not be whole, nor then the play area's.
+  const eng::Size area_{640.f, 1136.f - 119.5f};
 };
 
 TEST_F(EnemyTest, AShipOfLevelLHasFiftyLHitPointsAndPointsDown) {
@@ -75,6 +76,22 @@ TEST_F(EnemyTest, AShotFliesTowardTheTargetAndOnPastIt) {
   EXPECT_NEAR(p.sprite->getPositionY(), 900 - 0.8 * 1350, 0.5);
 }
 
+TEST_F(EnemyTest, OnATallerScreenTheFlightIsScaledStepByStep) {
+  scene_.reset();
+  makeDirector({720, 1280});
+  scene_ = eng::Scene::create();
+  d().runWithScene(scene_.get());
+  auto e = make(6);
+  e->sprite->setPosition(100, 1000);
+  e->shoot({360, 638}, scene_.get(), bullets_);
+  run(2.0f);
+  // u x 1350 x H / 1136 rounded after each step: x ends at 887.3623 from the start, where folding
+  // 1350 x H / 1136 first gives 887.3624.
+  const float len = eng::Vec2(260.f, -362.f).length();
+  EXPECT_EQ(bullets_.front()->sprite->getPositionX(), 100.f + 260.f / len * 1350.f * 1280.f / 1136.f);
+  EXPECT_EQ(bullets_.front()->sprite->getPositionY(), 1000.f + -362.f / len * 1350.f * 1280.f / 1136.f);
+}
+
 TEST_F(EnemyTest, AShotFromTheTargetItselfGoesStraightDown) {
   auto e = make(6);
   e->sprite->setPosition(200, 300);
@@ -123,7 +140,7 @@ TEST_F(EnemyTest, ALevelOneShipFliesStraightDownAndStopsOnTheButtonRow) {
   run(1.0f);
   EXPECT_EQ(e->sprite->getPositionX(), start.x);
   run(1.0f);
-  EXPECT_EQ(e->sprite->getPosition(), eng::Vec2(start.x, 120.f)) << "the top of the weapon-button row";
+  EXPECT_EQ(e->sprite->getPosition(), eng::Vec2(start.x, 119.5f)) << "the top of the weapon-button row";
   EXPECT_EQ(e->sprite->getNumberOfRunningActions(), 0u) << "its move done, the clean-up may take it";
 }
 
@@ -136,7 +153,7 @@ TEST_F(EnemyTest, MiddleLevelShipsCurveDownBelowThePlayArea) {
     EXPECT_EQ(e->startPosition.y, 1168.f);
     run(1.6f);
     const eng::Vec2 end = e->sprite->getPosition();
-    EXPECT_FLOAT_EQ(end.y, 120.f - 200.f) << "level " << level;
+    EXPECT_FLOAT_EQ(end.y, 119.5f - 200.f) << "level " << level;
     EXPECT_GE(end.x, std::trunc(72.f - m));
     EXPECT_LT(end.x, std::trunc(m + 608.f));
   }
@@ -157,13 +174,13 @@ TEST_F(EnemyTest, FromLevelTenShipsCrossTheScreenFromAnyEdge) {
     } else if (s.x == 672.f) {
       ++seen[1];
       EXPECT_FLOAT_EQ(end.x, -64.f);
-    } else if (s.y == std::trunc(1136.f - area_.height - 32.f)) {
+    } else if (s.y == 87.f) {  // int(1136 - 1016.5 - 32): the area's height as it stands
       ++seen[2];
       EXPECT_FLOAT_EQ(end.y, 1136.f + 32.f);
     } else {
       ++seen[3];
       EXPECT_EQ(s.y, 1168.f);
-      EXPECT_FLOAT_EQ(end.y, 120.f);
+      EXPECT_FLOAT_EQ(end.y, 119.5f);
     }
   }
   for (int n : seen) EXPECT_GT(n, 0) << "all four crossings occur";
