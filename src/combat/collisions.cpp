@@ -64,7 +64,9 @@ void markBounced(eng::Node* projectile) {
   projectile->setUserData(const_cast<char*>(kBounced));
 }
 
-void GameScene::askTutorialGoal(const char*) {}
+void GameScene::askTutorialGoal(const char* goal) {
+  if (tutorial) tutorial->setTrue(goal);
+}
 
 void GameScene::hideTutorialIcon() {
   if (tutorial && tutorial->active && iconSprite) iconSprite->setVisible(false);

@@ -28,7 +28,7 @@ TEST(WholeGame, TheBotPlaysTwoGamesAndTheStoreKeepsTheHigherScore) {
     dup2(fo, 1);
     dup2(fe, 2);
     // A seed whose bot loses twice in 400 s, the second game with the lower score.
-    execl(ZENTROVA_BIN, ZENTROVA_BIN, "--headless", "--bot", "--seed", "23", "--until", "400", "--dump-every",
+    execl(ZENTROVA_BIN, ZENTROVA_BIN, "--headless", "--bot", "--seed", "33", "--until", "400", "--dump-every",
           "0.5", "--store", store.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
