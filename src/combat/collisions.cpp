@@ -90,7 +90,6 @@ void GameScene::countEnemyKill() {
 }
 
 void GameScene::bulletEnemyCollisions() {
-  trace("bulletEnemyCollisions");
   const eng::Rect screen = getBoundingBox();
   for (size_t i = 0; i < playerBullets.size(); ++i) {
     if (!isLive(playerBullets[i])) continue;
@@ -152,7 +151,6 @@ void GameScene::bulletEnemyCollisions() {
 }
 
 void GameScene::enemiesBulletsEnemiesCollisions() {
-  trace("enemiesBulletsEnemiesCollisions");
   if (!playerShip) return;
   for (size_t b = 0; b < enemyBullets.size(); ++b) {
     if (!active(enemyBullets[b]) || !isBounced(enemyBullets[b]->sprite.get())) continue;
@@ -169,7 +167,6 @@ void GameScene::enemiesBulletsEnemiesCollisions() {
 }
 
 void GameScene::bossBulletsEnemyCollisions() {
-  trace("bossBulletsEnemyCollisions");
   if (enemies.empty()) return;
   for (size_t b = 0; b < bossBullets.size(); ++b) {
     if (!active(bossBullets[b])) continue;
@@ -193,7 +190,6 @@ void GameScene::bossBulletsEnemyCollisions() {
 }
 
 void GameScene::bossBulletsPlayerCollisions() {
-  trace("bossBulletsPlayerCollisions");
   if (!playerShip || !playerShip->sprite) return;
   player& ship = *playerShip;
   const eng::Rect hit = ship.getRect();
@@ -221,7 +217,6 @@ void GameScene::bossBulletsPlayerCollisions() {
 }
 
 void GameScene::bossBulletsBossCollisions() {
-  trace("bossBulletsBossCollisions");
   if (!currentBoss || !currentBoss->sprite || !playerShip) return;
   const eng::Rect bossBox = currentBoss->sprite->getBoundingBox();
   for (size_t b = 0; b < bossBullets.size(); ++b) {
@@ -242,7 +237,6 @@ void GameScene::bossBulletsBossCollisions() {
 }
 
 void GameScene::playerBulletsBossCollisions() {
-  trace("playerBulletsBossCollisions");
   bool& rocketHit = session->rocketHitABoss;
   for (size_t i = 0; i < playerBullets.size() && currentBoss && currentBoss->sprite; ++i) {
     if (!isLive(playerBullets[i])) continue;
@@ -273,7 +267,6 @@ void GameScene::playerBulletsBossCollisions() {
 }
 
 void GameScene::playerBulletsOtherBulletsCollisions() {
-  trace("playerBulletsOtherBulletsCollisions");
   for (size_t i = 0; i < playerBullets.size(); ++i) {
     if (!isLive(playerBullets[i]) || playerBullets[i]->getName() == "BOMB") continue;
     const eng::Rect box = playerBullets[i]->getBoundingBox();
@@ -290,7 +283,6 @@ void GameScene::playerBulletsOtherBulletsCollisions() {
 }
 
 void GameScene::enemyBulletsPlayerCollisions() {
-  trace("enemyBulletsPlayerCollisions");
   if (!playerShip || !playerShip->sprite) return;
   player& ship = *playerShip;
   const eng::Rect hit = ship.getRect();
@@ -313,7 +305,6 @@ void GameScene::enemyBulletsPlayerCollisions() {
 }
 
 void GameScene::enemyPlayerCollisions() {
-  trace("enemyPlayerCollisions");
   if (!playerShip || !playerShip->sprite) return;
   player& ship = *playerShip;
   const eng::Rect hit = ship.getRect();
@@ -338,7 +329,6 @@ void GameScene::enemyPlayerCollisions() {
 }
 
 void GameScene::meteorsPlayerCollisions() {
-  trace("meteorsPlayerCollisions");
   if (!playerShip || !playerShip->sprite) return;
   player& ship = *playerShip;
   for (const auto& M : meteors) {
@@ -350,27 +340,22 @@ void GameScene::meteorsPlayerCollisions() {
 }
 
 void GameScene::checkUnusedBossBullets() {
-  trace("checkUnusedBossBullets");
   finishIdle(bossBullets);
 }
 
 void GameScene::checkUnusedEnemies() {
-  trace("checkUnusedEnemies");
   finishIdle(enemies);
 }
 
 void GameScene::checkUnusedEnemyBullets() {
-  trace("checkUnusedEnemyBullets");
   finishIdle(enemyBullets);
 }
 
 void GameScene::checkUnusedAddons() {
-  trace("checkUnusedAddons");
   finishIdle(addons);
 }
 
 void GameScene::checkUnusedMeteors() {
-  trace("checkUnusedMeteors");
   for (auto& M : meteors)
     if (isLive(M) && (!M->sprite || M->getNumberOfRunningActions() == 0)) M->finished = true;
 }

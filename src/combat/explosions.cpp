@@ -26,7 +26,6 @@ void tutorialGoal(tutorialVariables* tutorial, const char* goal) {
 }  // namespace
 
 int32_t GameScene::getDamage(eng::Node* projectileSprite) {
-  trace("getDamage");
   if (!projectileSprite || !playerShip) return 0;
   const std::string& kind = projectileSprite->getName();
   if (kind == "NORMAL") return playerShip->damageNormal;
@@ -37,7 +36,6 @@ int32_t GameScene::getDamage(eng::Node* projectileSprite) {
 }
 
 void GameScene::makeExplosionWithRangeAndPosition(int32_t range, eng::Vec2 position) {
-  trace("makeExplosionWithRangeAndPosition");
   const auto reach = static_cast<float>(range);
   const auto burstAt = [this](eng::Vec2 at) {
     auto burst = eng::ParticleSystem::create(effect("explosion.plist"));

@@ -57,13 +57,11 @@ size_t meteor::getNumberOfRunningActions() const {
 }
 
 void GameScene::spawnMeteors(float) {
-  trace("spawnMeteors");
   meteors.push_back(std::make_unique<meteor>(this, level, effect("blue_fire.plist")));
 }
 
 // At most one meteor is destroyed by a projectile per frame: the first hit ends the check.
 void GameScene::checkMeteorsCollisions() {
-  trace("checkMeteorsCollisions");
   const bool burning = level >= 8;
   // Explosions may add to the lists (a boss's reward), so the scans go by index.
   for (size_t m = 0; m < meteors.size(); ++m) {

@@ -113,7 +113,6 @@ bool addon::checkCollision(const player& ship) const {
 }
 
 void GameScene::makeAddons(float) {
-  trace("makeAddons");
   for (int32_t i = 0; i < addonsPerSpawn; ++i) {
     if (static_cast<int32_t>(director->random().next() % 100u) > addonChance) continue;
     auto a = std::make_unique<addon>(this, level, "");
@@ -195,7 +194,6 @@ void GameScene::applyAddon(const std::string& type) {
 }
 
 void GameScene::checkAddons() {
-  trace("checkAddons");
   if (!playerShip) return;
   for (size_t i = 0; i < addons.size(); ++i) {
     if (!isLive(addons[i]) || !addons[i]->checkCollision(*playerShip)) continue;
@@ -210,7 +208,6 @@ void GameScene::checkAddons() {
 }
 
 void GameScene::updateShieldTime(float) {
-  trace("updateShieldTime");
   if (playerShip && !playerShip->tickShieldTime(0.1f)) return;
   if (playerShip) playerShip->deleteShield();
   unschedule("updateShieldTime");

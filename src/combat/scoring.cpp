@@ -24,7 +24,6 @@ void showPopUp(eng::Node* scene, const std::string& text, int fontSize, bool dou
 }  // namespace
 
 void GameScene::updateScoreByPoints(int32_t points, eng::Vec2 position, const std::string& kind) {
-  trace("updateScoreByPoints");
   const int32_t awarded = superPointsActive ? 2 * points : points;
   score += awarded;
   pointsInWindow += awarded;
@@ -39,7 +38,6 @@ void GameScene::updateScoreByPoints(int32_t points, eng::Vec2 position, const st
 
 void GameScene::updateScoreByPoints(int32_t points, eng::Vec2 position, int32_t count,
                                     const std::string& kind) {
-  trace("updateScoreByPoints");
   const int32_t awarded = points * count * (superPointsActive ? 2 : 1);
   score += awarded;
   pointsInWindow += awarded;
@@ -54,7 +52,6 @@ void GameScene::updateScoreByPoints(int32_t points, eng::Vec2 position, int32_t 
 }
 
 void GameScene::checkPerSecondPoints(float) {
-  trace("checkPerSecondPoints");
   if (pointsInWindow < 8 * level) {
     superPointsActive = false;
   } else {
@@ -69,7 +66,6 @@ void GameScene::checkPerSecondPoints(float) {
 }
 
 void GameScene::unlock3minuteAward(float) {
-  trace("unlock3minuteAward");
   NativeUtils::unlockAchievement(events, ServiceRole::Minutes3);
 }
 

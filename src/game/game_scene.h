@@ -177,16 +177,10 @@ class GameScene : public eng::Scene, public GameState {
   void tweet();
 
   GameEvents* events = nullptr;
-  // When set, the loop's and timers' calls into operations of features still to come are recorded here by
-  // name (a test aid; nothing is recorded otherwise).
-  std::vector<const char*>* callTrace = nullptr;
 
  private:
   GameScene(GameEvents* ev, SessionValues* session);
   bool init();
-  void trace(const char* name) {
-    if (callTrace) callTrace->push_back(name);
-  }
   bool shieldUp() const;
   void resetBackgroundSprite(eng::Node* sprite);
   eng::RefPtr<eng::EventListenerTouchAllAtOnce> touchListener_;

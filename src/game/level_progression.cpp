@@ -34,7 +34,6 @@ std::string bossMusicForLevel(int32_t level, eng::Random& random) {
 }
 
 void GameScene::tickToNextLevelTime(float elapsed) {
-  trace("tickToNextLevelTime");
   timeToNextLevel -= elapsed;
   // The text changes a few times a second; skip re-measuring it on the frames in between.
   if (levelTimeLabel) {
@@ -44,7 +43,6 @@ void GameScene::tickToNextLevelTime(float elapsed) {
 }
 
 void GameScene::updateLevel() {
-  trace("updateLevel");
   const int32_t finished = level;
   const int32_t L = finished + 1;
   const float W = visibleSize.width, H = visibleSize.height;

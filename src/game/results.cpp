@@ -31,7 +31,6 @@ bool hit(const eng::Node* button, eng::Vec2 p) {
 }  // namespace
 
 void GameScene::gameOver() {
-  trace("gameOver");
   gameRunning = false;
   unscheduleAllCallbacks();
   // A second game over in the same frame cancels the first one's pending results and makes its own.
@@ -50,7 +49,6 @@ void GameScene::gameOver() {
 }
 
 void GameScene::afterRemove() {
-  trace("afterRemove");
   if (events) events->ad("Android Korvessa");
   weaponCharts.at(1)->deactivateTexture();
   weaponCharts.at(2)->deactivateTexture();
@@ -139,7 +137,6 @@ void GameScene::showResults() {
 }
 
 void GameScene::onResultsTouch(eng::Vec2 p) {
-  trace("onResultsTouch");
   if (hit(replayButton, p))
     replay();
   else if (hit(twitterButton, p))

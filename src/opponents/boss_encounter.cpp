@@ -16,20 +16,17 @@
 namespace zen {
 
 void GameScene::focusOnBoss(float) {
-  trace("focusOnBoss");
   if (!currentBoss || !currentBoss->sprite || !playerShip || !playerShip->sprite) return;
   const eng::Vec2 d = playerShip->sprite->getPosition() - currentBoss->sprite->getPosition();
   playerShip->sprite->setRotation(std::atan2(d.y, d.x) * -57.29f + 270.f);
 }
 
 void GameScene::scheduledBossUpdate(float) {
-  trace("scheduledBossUpdate");
   if (!currentBoss || !currentBoss->sprite || !playerShip || !playerShip->sprite) return;
   currentBoss->updateBoss(playerShip->sprite->getPosition(), "", bossBullets);
 }
 
 void GameScene::focusOnMiddle(float) {
-  trace("focusOnMiddle");
   if (!aimAtTopCentre) return;
   aimResumeTime = 0.f;
   aimResumePending = false;
@@ -40,7 +37,6 @@ void GameScene::focusOnMiddle(float) {
 }
 
 void GameScene::deleteBoss() {
-  trace("deleteBoss");
   if (!currentBoss) return;
 
   if (eng::KeyValueStore* store = director->getStore()) {

@@ -9,7 +9,6 @@ constexpr int kLaserTag = 15;
 }  // namespace
 
 void GameScene::checkLaserStatus() {
-  trace("checkLaserStatus");
   // Pair ships on the scene. Only pair ships carry their tag, so looking at the list is looking at the
   // scene; one finished this frame no longer counts, though its sprite waits for the sweep.
   int onScene = 0;
@@ -26,7 +25,6 @@ void GameScene::checkLaserStatus() {
 }
 
 void GameScene::removeLasers() {
-  trace("removeLasers");
   for (auto& e : laserEnemies) {
     if (!e) continue;
     if (e->sprite) e->sprite->removeFromParent();

@@ -12,7 +12,6 @@ constexpr int kLaserTag = 15;
 }  // namespace
 
 void GameScene::spawnStatkow(float) {
-  trace("spawnStatkow");
   if (level <= 6) {
     if (!(enemiesPerSpawn > 0.f)) return;
     // As many ships as enemiesPerSpawn rounded up, all in this frame.
@@ -43,7 +42,6 @@ void GameScene::spawnStatkow(float) {
 }
 
 void GameScene::shootEnemies(float) {
-  trace("shootEnemies");
   // By index: a ship appended on the way fires on its own schedule.
   for (size_t i = 0; i < enemies.size(); ++i) {
     if (!isLive(enemies[i]) || !playerShip || !playerShip->sprite) continue;
@@ -52,7 +50,6 @@ void GameScene::shootEnemies(float) {
 }
 
 void GameScene::checkBombEnemies(float) {
-  trace("checkBombEnemies");
   for (const auto& e : enemies) {
     if (!isLive(e) || !e->hasBomb) continue;
     e->runAction(
@@ -62,7 +59,6 @@ void GameScene::checkBombEnemies(float) {
 }
 
 void GameScene::detonateEnemyBomb(eng::Node* node) {
-  trace("detonateEnemyBomb");
   // A ship finished earlier in this frame keeps its sprite until the sweep; it no longer explodes.
   if (!findBySprite(enemies, node)) return;
   makeExplosionWithRangeAndPosition(210, node->getPosition());

@@ -114,7 +114,6 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
 }
 
 void GameScene::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
-  trace("onTouchesMoved");
   if (!gameRunning || !minigunSelected || touches.empty()) return;
   const eng::Vec2 p = touches.front()->getLocation();
   for (auto& chart : weaponCharts)
@@ -145,7 +144,6 @@ void GameScene::setUpAccelerometer() {
 }
 
 void GameScene::onAcceleraction(const eng::Acceleration& acc) {
-  trace("onAcceleraction");
   if (!gameRunning || !playerShip || !playerShip->sprite) return;
   const double ax = acc.x, ay = acc.y, k = playerShip->steeringFactor;
   const auto dx = static_cast<float>(ax * 0.75 + ax * 0.25 * 100 * k);
@@ -168,7 +166,6 @@ void GameScene::onAcceleraction(const eng::Acceleration& acc) {
 }
 
 void GameScene::showViewFinder(eng::Vec2 point) {
-  trace("showViewFinder");
   auto mark = eng::Sprite::create("viewFinder.png");
   mark->setPosition(point);
   mark->setScale(0.4f);

@@ -11,7 +11,6 @@ constexpr int kLowHpTag = 200;
 }
 
 void GameScene::ustawGracza() {
-  trace("ustawGracza");
   const float W = visibleSize.width, H = visibleSize.height;
   // The old ship's sprite leaves the scene with it.
   playerShip = std::make_unique<player>(effect("exhaust.plist"));
@@ -21,7 +20,6 @@ void GameScene::ustawGracza() {
 }
 
 void GameScene::checkShipHP(float) {
-  trace("checkShipHP");
   if (!playerShip) return;
   const float p = playerShip->hp;
   auto* audio = director ? director->getAudioEngine() : nullptr;

@@ -33,7 +33,6 @@ eng::ParticleSystem* addGlow(pocisk& shot, const eng::ValueMap& effect) {
 }  // namespace
 
 void GameScene::pasekPociskowUpdate(float) {
-  trace("pasekPociskowUpdate");
   if (!playerShip) return;
   const float W = visibleSize.width, H = visibleSize.height;
   const int c = bulletBar;
@@ -66,7 +65,6 @@ void GameScene::pasekPociskowUpdate(float) {
 }
 
 void GameScene::updateGunsAmmo(bool redrawOnly) {
-  trace("updateGunsAmmo");
   const float W = visibleSize.width, H = visibleSize.height;
   eng::DrawNode* bar = playerShip ? playerShip->gunBar : nullptr;
   if (bar) bar->clear();
@@ -102,7 +100,6 @@ void GameScene::updateGunsAmmo(bool redrawOnly) {
 }
 
 std::unique_ptr<pocisk> GameScene::shootPocisk(eng::Vec2 target) {
-  trace("shootPocisk");
   if (!playerShip || !playerShip->sprite) return nullptr;
   player& ship = *playerShip;
   const float maxSpeed = session->MAX_SPEED_BULLET;
@@ -151,7 +148,6 @@ std::unique_ptr<pocisk> GameScene::shootPocisk(eng::Vec2 target) {
 }
 
 void GameScene::deactivateChart(const std::string& name) {
-  trace("deactivateChart");
   if (name == "ROCKET")
     weaponCharts.at(kRocketChart)->deactivateTexture();
   else if (name == "MINIGUN")
@@ -161,7 +157,6 @@ void GameScene::deactivateChart(const std::string& name) {
 }
 
 void GameScene::changeChartsTextures(const std::string& name) {
-  trace("changeChartsTextures");
   for (auto& chart : weaponCharts) {
     if (chart->weaponName == name)
       chart->activateTexture();
@@ -173,7 +168,6 @@ void GameScene::changeChartsTextures(const std::string& name) {
 }
 
 void GameScene::detonateBomb(eng::Node* node) {
-  trace("detonateBomb");
   --bombsInFlight;
   if (node) makeExplosionWithRangeAndPosition(350, node->getPosition());
 }

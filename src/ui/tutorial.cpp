@@ -185,7 +185,6 @@ void pointAt(eng::Sprite* pan, const weaponChart& button) {
 }  // namespace
 
 void GameScene::checkHelper(float) {
-  trace("checkHelper");
   if (!tutorial) return;
   if (tutorialHelper) tutorialHelper->checkHelper();
   if (currentBoss) {

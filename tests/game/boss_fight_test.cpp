@@ -76,11 +76,9 @@ TEST_F(BossFightTest, TheEndOfTheFightGivesItsRewardsAndRestoresPlay) {
   const size_t addonsBefore = g().addons.size();
   g().tutorial->active = false;
 
-  std::vector<const char*> calls;
-  g().callTrace = &calls;
+  const int before = explosionBursts(*scene_);
   b->removeHP(b->hp + 1);
   g().deleteBoss();
-  g().callTrace = nullptr;
 
   EXPECT_EQ(g().currentBoss, nullptr);
   EXPECT_EQ(g().retiredBoss.get(), b) << "checks still running may hold it until the sweep";
@@ -88,9 +86,7 @@ TEST_F(BossFightTest, TheEndOfTheFightGivesItsRewardsAndRestoresPlay) {
   EXPECT_EQ(g().score - scoreBefore, 350) << "level x 50";
   ASSERT_EQ(g().addons.size(), addonsBefore + 1);
   EXPECT_EQ(g().addons.back()->type, "HP");
-  EXPECT_NE(std::find_if(calls.begin(), calls.end(),
-                         [](const char* c) { return std::string(c) == "makeExplosionWithRangeAndPosition"; }),
-            calls.end());
+  EXPECT_EQ(explosionBursts(*scene_) - before, 1);
   EXPECT_EQ(d().getStore()->getIntegerForKey("bossesKilled", 0), 1);
   EXPECT_EQ(audio_.effects.back(), "big_explosion.mp3");
   ASSERT_FALSE(audio_.music.empty());

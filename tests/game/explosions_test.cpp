@@ -324,16 +324,12 @@ TEST_F(ExplosionTest, BombsStillFallingWhenTheListsAreClearedNeverDetonate) {
   addEnemy({300, 700});
   touches({{300, 700}});
   touches({{200, 700}});
-  std::vector<const char*> calls;
   steps(20);
   scene_->clearObjects();
   scene_->playerShip.reset();  // the results clean-up also deletes the ship
-  scene_->callTrace = &calls;
+  const int before = explosionBursts(*scene_);
   steps(90);
-  scene_->callTrace = nullptr;
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const char* c) { return std::string(c) == "detonateBomb"; }),
-            0);
+  EXPECT_EQ(explosionBursts(*scene_), before) << "the cleared bombs never go off";
   // A detonation that still arrives, with no ship and empty lists, does nothing harmful.
   auto stray = eng::Sprite::create("bomb.png");
   stray->setPosition({300, 700});

@@ -14,6 +14,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/label.h"
+#include "engine/particle_system.h"
 #include "engine/store.h"
 #include "engine/texture.h"
 #include "services/game_events.h"
@@ -120,6 +121,15 @@ class RecordingEvents : public GameEvents {
   }
   std::vector<std::string> log;
 };
+
+// Area explosions the scene shows: the explosion gives its burst a particle life of 0.2 s, which no other
+// effect has here (the tests' effect definitions are empty, so bursts also stay on the scene).
+inline int explosionBursts(const eng::Node& scene) {
+  int n = 0;
+  for (const eng::Node* c : scene.getChildren())
+    if (auto* p = dynamic_cast<const eng::ParticleSystem*>(c); p && p->getLife() == 0.2f) ++n;
+  return n;
+}
 
 class GameFixture : public ::testing::Test {
  protected:

@@ -152,12 +152,8 @@ TEST_F(WavesTest, BombShipsFlashRedAndExplodeEveryTick) {
   g().enemies.push_back(std::make_unique<enemy>("enemy.png", scene_.get(), 7, false, "NORMAL"));
   enemy* plain = g().enemies.back().get();
 
-  std::vector<const char*> calls;
-  auto explosions = [&] {
-    return std::count_if(calls.begin(), calls.end(),
-                         [](const char* c) { return std::string(c) == "makeExplosionWithRangeAndPosition"; });
-  };
-  g().callTrace = &calls;
+  int before = 0;
+  auto explosions = [&] { return explosionBursts(*scene_) - before; };
   g().checkBombEnemies(0.f);
   run(0.35f);
   EXPECT_EQ(explosions(), 0);
@@ -167,12 +163,11 @@ TEST_F(WavesTest, BombShipsFlashRedAndExplodeEveryTick) {
   EXPECT_EQ(explosions(), 1) << "once, at the end of its flash";
 
   // A ship finished before its flash ends no longer explodes.
-  calls.clear();
+  before = explosionBursts(*scene_);
   g().checkBombEnemies(0.f);
   ship->finished = true;
   run(0.5f);
   EXPECT_EQ(explosions(), 0);
-  g().callTrace = nullptr;
 }
 
 TEST_F(WavesTest, FromLevelSevenTheBombTimerMakesBombShipsFlashAndExplode) {
@@ -184,17 +179,12 @@ TEST_F(WavesTest, FromLevelSevenTheBombTimerMakesBombShipsFlashAndExplode) {
   auto bomb = std::make_unique<enemy>("enemy.png", scene_.get(), 7, true, "NORMAL");
   bomb->sprite->setPosition(100, 1000);
   g().enemies.push_back(std::move(bomb));
-  std::vector<const char*> calls;
-  auto blasts = [&] {
-    return std::count_if(calls.begin(), calls.end(),
-                         [](const char* c) { return std::string(c) == "detonateEnemyBomb"; });
-  };
-  g().callTrace = &calls;
+  const int before = explosionBursts(*scene_);
+  auto blasts = [&] { return explosionBursts(*scene_) - before; };
   run(0.85f);
   EXPECT_EQ(blasts(), 0);
   run(0.1f);
   EXPECT_EQ(blasts(), 1) << "the first tick at 0.5 s, its flash ends 0.4 s later";
-  g().callTrace = nullptr;
 }
 
 }  // namespace

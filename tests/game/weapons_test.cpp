@@ -264,16 +264,11 @@ TEST_F(WeaponsTest, ABombFallsFromTheShipToItsTargetTurnsRedAndDetonatesThere) {
   EXPECT_EQ(bomb->getPosition(), eng::Vec2(420, 500));
   EXPECT_EQ(scene_->bombsInFlight, 1);
 
-  std::vector<const char*> calls;
-  scene_->callTrace = &calls;
+  const int before = explosionBursts(*scene_);
   steps(30);  // 0.5 s turning red
-  scene_->callTrace = nullptr;
   EXPECT_EQ(bomb->getColor(), (eng::Color3B{255, 0, 0}));
   EXPECT_EQ(scene_->bombsInFlight, 0);
-  EXPECT_EQ(
-      std::count_if(calls.begin(), calls.end(),
-                    [](const char* c) { return std::string(c) == "makeExplosionWithRangeAndPosition"; }),
-      1);
+  EXPECT_EQ(explosionBursts(*scene_) - before, 1);
   EXPECT_EQ(bomb->getParent(), nullptr) << "the bomb removes itself after detonating";
   steps(1);
   EXPECT_EQ(shots("BOMB"), 0);
