@@ -1,5 +1,6 @@
 #include "combat/collisions.h"
 #include "combat_fixture.h"
+#include "ui/tutorial.h"
 
 namespace zen::test {
 namespace {
@@ -314,6 +315,37 @@ TEST_F(CollisionsTest, CleanUpRemovesWhatStoppedMovingInTheNextFrame) {
   EXPECT_TRUE(listed(falling, g->addons));
   steps(1);
   EXPECT_FALSE(listed(falling, g->addons));
+}
+
+}  // namespace
+}  // namespace zen::test
+
+namespace zen::test {
+namespace {
+
+TEST_F(CollisionsTest, HitsAndPickUpsTickTheTutorialsGoalsInTurn) {
+  start({640, 1136}, {{"isFirstTime", 0}});
+  tutorialVariables& goals = *g->tutorial;
+  ASSERT_TRUE(goals.active);
+  enemy& first = addEnemy({100.f, 800.f});
+  first.hp = 0;
+  addPlayerShot("NORMAL", {100.f, 800.f});
+  g->bulletEnemyCollisions();
+  EXPECT_TRUE(goals.isEnemyKilled);
+
+  addAddon("HP", shipAt());
+  g->checkAddons();
+  EXPECT_TRUE(goals.isAddonGot);
+
+  // A normal shot on an ordinary ship is not the minigun; on a laser-pair ship it counts as one.
+  addEnemy({300.f, 800.f}, 10);
+  addPlayerShot("NORMAL", {300.f, 800.f});
+  g->bulletEnemyCollisions();
+  EXPECT_FALSE(goals.isMinigunUsed);
+  addEnemy({500.f, 800.f}, 10, true);
+  addPlayerShot("NORMAL", {500.f, 800.f});
+  g->bulletEnemyCollisions();
+  EXPECT_TRUE(goals.isMinigunUsed);
 }
 
 }  // namespace
