@@ -20,16 +20,18 @@ using nlohmann::json;
 TEST(WholeGame, TheBotPlaysTwoGamesAndTheStoreKeepsTheHigherScore) {
   char templ[] = "/tmp/zentrova-whole-game-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
-  const fs::path dir = templ, out = dir / "stdout", store = dir / "store";
+  const fs::path dir = templ, out = dir / "stdout", store = dir / "store", script = dir / "script";
+  // The bot outlives any test's patience, so the script takes its hit points twice: at 100 s, and some 30 s
+  // into the replayed game, which thus scores less than the first.
+  std::ofstream(script) << "100 set hp 0\n135 set hp 0\n";
   const pid_t pid = fork();
   if (pid == 0) {
     const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int fe = open("/dev/null", O_WRONLY);
     dup2(fo, 1);
     dup2(fe, 2);
-    // A seed whose bot loses twice in 400 s, the second game with the lower score.
-    execl(ZENTROVA_BIN, ZENTROVA_BIN, "--headless", "--bot", "--seed", "33", "--until", "400", "--dump-every",
-          "0.5", "--store", store.c_str(), static_cast<char*>(nullptr));
+    execl(ZENTROVA_BIN, ZENTROVA_BIN, "--headless", "--bot", "--seed", "23", "--until", "150", "--dump-every",
+          "0.5", "--store", store.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int raw = 0;
@@ -62,7 +64,7 @@ TEST(WholeGame, TheBotPlaysTwoGamesAndTheStoreKeepsTheHigherScore) {
   fs::remove_all(dir);
 
   EXPECT_TRUE(sawMenu);
-  ASSERT_GE(screens.size(), 2u) << "two game overs in 400 s of play";
+  ASSERT_EQ(screens.size(), 2u);
   EXPECT_GE(replays, 1);
   int best = 0, newBests = 0;
   for (const Screen& s : screens) {
