@@ -6,6 +6,8 @@
 //    the laser pair, the minigun spraying and burning meteors: at least 500 game seconds per wall second;
 //  - that scene's CPU per frame on this thread, simulation plus the draw submission into a renderer that
 //    discards it: at most 2 ms.
+// Each rate is shown per wall second and per second of this thread's CPU: on a shared machine the second is
+// the steadier.
 // Usage: bench_play_speed [SEED [game|stress]]
 #include <time.h>
 
@@ -38,6 +40,7 @@ constexpr double kStressBudget = 500;   // game seconds per wall second, the str
 constexpr double kFrameBudgetMs = 2.0;  // CPU per stress frame, simulation and draw submission
 constexpr int kStressFrames = 60 * 60;  // a minute of the fight
 constexpr int kStressWarmUp = 120;
+constexpr uint64_t kGameSeeds = 5;
 
 double threadCpuMs() {
   timespec ts{};
@@ -148,26 +151,33 @@ int main(int argc, char** argv) {
   const std::string only = argc > 2 ? argv[2] : "";
 
   if (only.empty() || only == "game") {
-    // Levels 1 to 6: until level 7 begins.
-    Run run(seed);
-    const double start = wallSeconds();
+    // Levels 1 to 6, until level 7 begins, for a few seeds in a row: one game is too short to time well.
     int64_t frames = 0;
     int games = 0;
-    bool wasRunning = false;
-    for (;; ++frames) {
-      run.frame();
-      const zen::GameScene* g = run.driver.gameScene();
-      const bool running = g && g->gameRunning;
-      if (running && !wasRunning) ++games;
-      wasRunning = running;
-      if (g && g->level >= 7) break;
-      if (frames > 60 * 3600) break;
+    double wall = 0, cpu = 0;
+    for (uint64_t s = seed; s < seed + kGameSeeds; ++s) {
+      Run run(s);
+      const double w0 = wallSeconds(), c0 = threadCpuMs();
+      bool wasRunning = false;
+      for (int64_t f = 0; f < 60 * 3600; ++f, ++frames) {
+        run.frame();
+        const zen::GameScene* g = run.driver.gameScene();
+        const bool running = g && g->gameRunning;
+        if (running && !wasRunning) ++games;
+        wasRunning = running;
+        if (g && g->level >= 7) break;
+      }
+      wall += wallSeconds() - w0;
+      cpu += (threadCpuMs() - c0) / 1e3;
     }
-    const double wall = wallSeconds() - start;
     const double gameSeconds = frames / desk::kFramesPerSecond;
-    std::printf("bot game, seed %llu, levels 1-6: %.0f game seconds (%d game%s) in %.3f s wall\n",
-                static_cast<unsigned long long>(seed), gameSeconds, games, games == 1 ? "" : "s", wall);
-    verdict("headless bot game, levels 1-6", gameSeconds / wall, "game s per wall s", kGameBudget, true);
+    std::printf(
+        "bot games, seeds %llu-%llu, levels 1-6: %.0f game seconds (%d games) in %.3f s wall, %.3f s CPU\n",
+        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed + kGameSeeds - 1),
+        gameSeconds, games, wall, cpu);
+    verdict("headless bot game, levels 1-6, per wall second", gameSeconds / wall, "game s", kGameBudget,
+            true);
+    verdict("headless bot game, levels 1-6, per CPU second", gameSeconds / cpu, "game s", kGameBudget, true);
   }
 
   if (only.empty() || only == "stress") {
@@ -190,7 +200,7 @@ int main(int argc, char** argv) {
     drawMs.reserve(kStressFrames);
     size_t objects = 0, calls = 0;
     const double start = wallSeconds();
-    double simWall = 0;
+    double simWall = 0, simCpu = 0;
     for (int i = 0; i < kStressFrames; ++i) {
       feedStress(*g, run.driver.frameCount());
       const double w0 = wallSeconds();
@@ -203,6 +213,7 @@ int main(int argc, char** argv) {
         s->visit(discard, eng::AffineTransform{}, 1.f);
       const double c2 = threadCpuMs();
       simMs.push_back(c1 - c0);
+      simCpu += (c1 - c0) / 1e3;
       drawMs.push_back(c2 - c1);
       objects = std::max(objects, g->enemies.size() + g->laserEnemies.size() + g->bossBullets.size() +
                                       g->enemyBullets.size() + g->meteors.size() + g->playerBullets.size());
@@ -227,8 +238,10 @@ int main(int argc, char** argv) {
         "99th percentile %.3f ms\n",
         g->level, g->currentBoss ? g->currentBoss->kind.c_str() : "none", objects, calls, kStressFrames,
         mean(simMs), mean(drawMs), percentile(total, 0.5), percentile(total, 0.99));
-    verdict("stress scene simulation", kStressFrames / desk::kFramesPerSecond / simWall, "game s per wall s",
-            kStressBudget, true);
+    verdict("stress scene simulation, per wall second", kStressFrames / desk::kFramesPerSecond / simWall,
+            "game s", kStressBudget, true);
+    verdict("stress scene simulation, per CPU second", kStressFrames / desk::kFramesPerSecond / simCpu,
+            "game s", kStressBudget, true);
     verdict("stress scene CPU per frame (simulation + draw submission, mean)", mean(total), "ms",
             kFrameBudgetMs, false);
     (void)wall;

@@ -245,6 +245,7 @@ const AffineTransform& Node::getNodeToParentTransform() const {
   transform_.tx = static_cast<float>(position_.x - (a * ax + cc * ay));
   transform_.ty = static_cast<float>(position_.y - (b * ax + d * ay));
   transformDirty_ = false;
+  boxDirty_ = true;
   return transform_;
 }
 
@@ -259,7 +260,12 @@ AffineTransform Node::getWorldToNodeTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-  return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+  const AffineTransform& t = getNodeToParentTransform();
+  if (boxDirty_) {
+    box_ = t.applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+    boxDirty_ = false;
+  }
+  return box_;
 }
 
 Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {

@@ -188,6 +188,9 @@ class Node : public Ref {
 
   mutable AffineTransform transform_;
   mutable bool transformDirty_ = true;
+  // The bounding box of the last transform: collision checks ask for it many times a frame.
+  mutable Rect box_;
+  mutable bool boxDirty_ = true;
 };
 
 // A node that is the root of a running tree.
