@@ -22,13 +22,11 @@
 #include <vector>
 
 #include "app_driver.h"
-#include "combat/meteor.h"
 #include "engine/director.h"
 #include "engine/renderer.h"
 #include "game/game_scene.h"
 #include "opponents/boss.h"
-#include "opponents/enemy.h"
-#include "player/player.h"
+#include "play_stress.h"
 #include "runner.h"
 
 namespace fs = std::filesystem;
@@ -104,40 +102,6 @@ struct Run {
   }
 };
 
-// A level-14 fight as the level-up starts it, the waves kept on, the ship beyond harm.
-void startStress(zen::GameScene& g) {
-  g.level = 14;
-  g.spawnInterval = static_cast<double>(0.08f);
-  g.enemyMoveDuration = 1.5999999f;
-  g.playerShip->hp = 1e9f;
-  g.currentBoss =
-      std::make_unique<zen::boss>(static_cast<int16_t>(14), "BRUMVAL", &g, eng::ValueMap{}, eng::ValueMap{});
-  g.schedule([&g](float dt) { g.scheduledBossUpdate(dt); }, "scheduledBossUpdate", 1.f / 30.f, 4294967295u,
-             0.f);
-  g.schedule([&g](float dt) { g.focusOnBoss(dt); }, "focusOnBoss", 1.f / 30.f, 4294967295u, 0.f);
-  g.schedule([&g](float dt) { g.checkBombEnemies(dt); }, "checkBombEnemies", 0.5f, 4294967295u, 0.f);
-  for (int i = 0; i < 2; ++i) {
-    g.laserEnemies.push_back(std::make_unique<zen::enemy>("enemy.png", &g, 14, false, "NORMAL"));
-    g.laserEnemies.back()->moveEnemy(g.enemyMoveDuration, g.playAreaSize);
-    g.laserEnemies.back()->sprite->setTag(15);
-  }
-  g.laserPairActive = true;
-  for (int i = 0; i < 20; ++i) g.spawnStatkow(0.f);
-  g.enemiesActive = true;
-}
-
-// Keeps the fight at its heaviest: the boss never dies, the minigun never runs dry, a burning meteor falls
-// every quarter second.
-void feedStress(zen::GameScene& g, int64_t frame) {
-  if (g.currentBoss) g.currentBoss->hp = 1000000;
-  g.playerShip->hp = 1e9f;
-  g.minigunAmmo = 1200;
-  g.rocketAmmo = 0;
-  g.bombAmmo = 0;
-  if (frame % 15 == 0)
-    g.meteors.push_back(std::make_unique<zen::meteor>(&g, 14, g.effect("blue_fire.plist")));
-}
-
 void verdict(const char* what, double figure, const char* unit, double budget, bool atLeast) {
   const bool ok = atLeast ? figure >= budget : figure <= budget;
   std::printf("%s: %.2f %s (budget %s %.0f%s) %s\n", what, figure, unit, atLeast ? ">=" : "<=", budget,
@@ -189,9 +153,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_play_speed: the bot did not start a game\n");
       return 1;
     }
-    startStress(*g);
+    stress::start(*g);
     for (int i = 0; i < kStressWarmUp; ++i) {
-      feedStress(*g, run.driver.frameCount());
+      stress::feed(*g, run.driver.frameCount());
       run.frame();
     }
     DiscardingRenderer discard;
@@ -202,7 +166,7 @@ int main(int argc, char** argv) {
     const double start = wallSeconds();
     double simWall = 0, simCpu = 0;
     for (int i = 0; i < kStressFrames; ++i) {
-      feedStress(*g, run.driver.frameCount());
+      stress::feed(*g, run.driver.frameCount());
       const double w0 = wallSeconds();
       const double c0 = threadCpuMs();
       run.frame();
