@@ -85,7 +85,7 @@ float MixerAudio::quantisePitch(float pitch) {
   return std::round(clamped / kPitchStep) * kPitchStep;
 }
 
-MixerAudio::Sound* MixerAudio::load(const std::string& file) {
+MixerAudio::Sound* MixerAudio::load(const std::string& file, bool forMusic) {
   if (auto it = sounds_.find(file); it != sounds_.end()) return it->second.get();
   if (missing_.count(file)) return nullptr;
   eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, assetsDir_);
@@ -98,7 +98,7 @@ MixerAudio::Sound* MixerAudio::load(const std::string& file) {
   }
   auto s = std::make_unique<Sound>();
   s->bytes = std::move(r.bytes);
-  if (device_ && !looksLikeMusic(file, s->bytes.size())) {
+  if (device_ && !forMusic && !looksLikeMusic(file, s->bytes.size())) {
     s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
     // The same key as a later attempt to play it: one warning for the file.
     if (!s->chunk)
@@ -120,7 +120,7 @@ void MixerAudio::applyMusicVolume() {
 
 void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
   report({eng::AudioEvent::Music, file, loop});
-  Sound* s = load(file);
+  Sound* s = load(file, true);
   if (!device_ || !s) return;
   Mix_HaltMusic();
   if (music_) Mix_FreeMusic(music_);

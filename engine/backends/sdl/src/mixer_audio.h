@@ -45,8 +45,9 @@ class MixerAudio : public eng::AudioEngine {
     Mix_Chunk* chunk = nullptr;
     std::map<int, std::pair<std::vector<Uint8>, Mix_Chunk*>> pitched;  // by pitch step
   };
-  // Null for a missing file (after one warning).
-  Sound* load(const std::string& file);
+  // Null for a missing file (after one warning). A file loaded for the music stream is not decoded as an
+  // effect, whatever its name: chunkFor decodes it if it is ever played as one.
+  Sound* load(const std::string& file, bool forMusic = false);
   Mix_Chunk* chunkFor(Sound& s, const std::string& file, float pitch);
   void applyMusicVolume();
 
