@@ -187,7 +187,7 @@ GameDump dumpGame(const GameState& g, const eng::KeyValueStore& store) {
     for (const auto& e : *list)
       if (isLive(e)) d.enemies.push_back(dumpEnemy(*e));
   for (const auto& a : g.addons)
-    if (a) d.addons.push_back(dumpAddon(*a));
+    if (isLive(a)) d.addons.push_back(dumpAddon(*a));
   for (const auto& w : g.weaponCharts)
     if (w) d.weaponCharts.push_back(dumpWeaponChart(*w));
   return d;

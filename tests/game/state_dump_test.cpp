@@ -40,6 +40,12 @@ TEST_F(StateDump, ARunningGameDescribesItsValuesObjectsAndButtons) {
   drop->sprite = eng::Sprite::create("addon.png");
   drop->sprite->setPosition(40, 600);
   g.addons.push_back(std::move(drop));
+  // Picked up this frame: gone from the list and the count alike.
+  auto taken = std::make_unique<addon>();
+  taken->type = "HP";
+  taken->sprite = eng::Sprite::create("addon.png");
+  taken->finished = true;
+  g.addons.push_back(std::move(taken));
   g.meteors.push_back(std::make_unique<meteor>());
 
   const SceneDump s = dumpScene(d(), *store_);
