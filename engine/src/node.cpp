@@ -32,14 +32,6 @@ void rotationTerms(float degrees, double& c, double& s) {
   }
 }
 
-// Snapshot of the children, each retained, so that call-backs may change the tree while we walk it.
-std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
-  std::vector<RefPtr<Node>> out;
-  out.reserve(children.size());
-  for (Node* c : children) out.emplace_back(c);
-  return out;
-}
-
 }  // namespace
 
 RefPtr<Node> Node::create() {
@@ -50,6 +42,7 @@ Node::Node() = default;
 
 Node::~Node() {
   for (Node* c : children_) {
+    if (!c) continue;
     if (c->running_) c->onExit();
     c->parent_ = nullptr;
     c->release();
@@ -92,11 +85,17 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
   child->z_ = localZOrder;
   child->tag_ = tag;
   child->arrival_ = nextArrival_++;
-  sortChildrenIfNeeded();
-  // Children stay sorted: the newcomer goes after every sibling with the same or a lower z.
-  auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
-                             [](int z, const Node* n) { return z < n->z_; });
-  children_.insert(at, child);
+  if (walks_ > 0) {
+    // A walk holds indices into the children: the newcomer waits at the end for the sort after it.
+    children_.push_back(child);
+    childrenDirty_ = true;
+  } else {
+    sortChildrenIfNeeded();
+    // Children stay sorted: the newcomer goes after every sibling with the same or a lower z.
+    auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
+                               [](int z, const Node* n) { return z < n->z_; });
+    children_.insert(at, child);
+  }
   if (running_) child->onEnter();
 }
 
@@ -122,7 +121,12 @@ void Node::removeAllChildren() {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-  while (!children_.empty()) detachChild(children_.back(), cleanup);
+  for (;;) {
+    auto last =
+        std::find_if(children_.rbegin(), children_.rend(), [](const Node* c) { return c != nullptr; });
+    if (last == children_.rend()) return;
+    detachChild(*last, cleanup);
+  }
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
@@ -133,7 +137,12 @@ void Node::detachChild(Node* child, bool cleanup) {
   // onExit may itself have removed the child; detach only what is still ours.
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
-  children_.erase(it);
+  if (walks_ > 0) {
+    *it = nullptr;  // compacted when the outermost walk ends
+    ++holes_;
+  } else {
+    children_.erase(it);
+  }
   child->parent_ = nullptr;
   child->release();
 }
@@ -142,7 +151,7 @@ Node* Node::getChildByTag(int tag) const {
   if (tag == kInvalidTag) return nullptr;
   sortChildrenIfNeeded();
   for (Node* c : children_) {
-    if (c->tag_ == tag) return c;
+    if (c && c->tag_ == tag) return c;
   }
   return nullptr;
 }
@@ -150,7 +159,7 @@ Node* Node::getChildByTag(int tag) const {
 Node* Node::getChildByName(const std::string& name) const {
   sortChildrenIfNeeded();
   for (Node* c : children_) {
-    if (c->name_ == name) return c;
+    if (c && c->name_ == name) return c;
   }
   return nullptr;
 }
@@ -160,15 +169,36 @@ const std::vector<Node*>& Node::getChildren() const {
   return children_;
 }
 
-void Node::forEachChild(const std::function<void(Node*)>& fn) const {
+template <class Fn>
+void Node::walkChildren(Fn&& fn) const {
   sortChildrenIfNeeded();
-  for (const RefPtr<Node>& c : snapshot(children_)) {
-    if (c->parent_ == this) fn(c.get());
+  // fn may drop the last other reference to this node (by removing it or its parent): hold it to the end.
+  // A node whose count is still zero is not yet behind a handle, and a retain would delete it on release.
+  Node* self = const_cast<Node*>(this);
+  const bool hold = getReferenceCount() > 0;
+  if (hold) self->retain();
+  ++walks_;
+  // Only the children present at the start; removed ones leave a null slot, newcomers sit past the end.
+  const size_t n = children_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Node* c = children_[i];
+    if (!c) continue;
+    RefPtr<Node> keep(c);
+    fn(c);
   }
+  if (--walks_ == 0 && holes_ > 0) {
+    children_.erase(std::remove(children_.begin(), children_.end(), nullptr), children_.end());
+    holes_ = 0;
+  }
+  if (hold) self->release();
+}
+
+void Node::forEachChild(const std::function<void(Node*)>& fn) const {
+  walkChildren([&fn](Node* c) { fn(c); });
 }
 
 size_t Node::getChildrenCount() const {
-  return children_.size();
+  return children_.size() - holes_;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -182,7 +212,8 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortChildrenIfNeeded() const {
-  if (!childrenDirty_) return;
+  // Re-sorting waits for the walks to end: they hold indices.
+  if (!childrenDirty_ || walks_ > 0) return;
   std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
     return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
   });
@@ -360,17 +391,15 @@ void Node::update(float) {}
 void Node::onEnter() {
   running_ = true;
   if (Director* d = Director::getInstance()) d->getActionManager().resumeTarget(this);
-  sortChildrenIfNeeded();
-  for (const RefPtr<Node>& c : snapshot(children_)) {
-    if (c->parent_ == this && !c->running_) c->onEnter();
-  }
+  walkChildren([](Node* c) {
+    if (!c->running_) c->onEnter();
+  });
 }
 
 void Node::onExit() {
-  sortChildrenIfNeeded();
-  for (const RefPtr<Node>& c : snapshot(children_)) {
-    if (c->parent_ == this && c->running_) c->onExit();
-  }
+  walkChildren([](Node* c) {
+    if (c->running_) c->onExit();
+  });
   running_ = false;
   if (Director* d = Director::getInstance()) d->getActionManager().pauseTarget(this);
 }
@@ -381,9 +410,7 @@ void Node::cleanup() {
     d->getScheduler().unscheduleAllForTarget(this);
     d->getEventDispatcher().removeEventListenersForNode(this);
   }
-  for (const RefPtr<Node>& c : snapshot(children_)) {
-    if (c->parent_ == this) c->cleanup();
-  }
+  walkChildren([](Node* c) { c->cleanup(); });
 }
 
 // --- drawing --------------------------------------------------------------------------------------------
@@ -394,10 +421,15 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, float
   const AffineTransform world = parentToWorld.concat(getNodeToParentTransform());
   const float opacity = parentOpacity * (opacity_ / 255.f);
   size_t i = 0;
-  // Drawing runs no game code, so the children cannot change under this walk.
-  for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, world, opacity);
+  // Drawing runs no game code, so the children cannot change under this walk. A drawing made inside a
+  // walk (a capture from a call-back) meets the walk's null slots.
+  for (; i < children_.size() && (!children_[i] || children_[i]->z_ < 0); ++i) {
+    if (children_[i]) children_[i]->visit(renderer, world, opacity);
+  }
   draw(renderer, world, opacity);
-  for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, opacity);
+  for (; i < children_.size(); ++i) {
+    if (children_[i]) children_[i]->visit(renderer, world, opacity);
+  }
 }
 
 void Node::draw(Renderer&, const AffineTransform&, float) {}

@@ -50,10 +50,13 @@ class Node : public Ref {
   Node* getChildByTag(int tag) const;
   Node* getChildByName(const std::string& name) const;
   // Children in draw order: by local z-order, then by order of arrival. The vector changes when a child
-  // is added or removed: walk a copy, or forEachChild, to remove children on the way.
+  // is added or removed: use forEachChild to remove children on the way. While a walk of this node's
+  // children runs (forEachChild, enter, exit, cleanup), a removed child leaves a null slot and an added
+  // or re-ordered one waits unsorted at the end, until the outermost walk ends.
   const std::vector<Node*>& getChildren() const;
-  // Calls fn for each child in draw order, over a retained snapshot: fn may remove any node. Children
-  // that fn removes before their turn are skipped.
+  // Calls fn for each child present at the start, in draw order, each retained during its call: fn may
+  // remove any node, this one included. Children that fn removes before their turn are skipped; children
+  // it adds are not visited. Nothing is copied, so a walk allocates nothing.
   void forEachChild(const std::function<void(Node*)>& fn) const;
   size_t getChildrenCount() const;
   Node* getParent() const { return parent_; }
@@ -165,10 +168,14 @@ class Node : public Ref {
 
   void sortChildrenIfNeeded() const;
   void detachChild(Node* child, bool cleanup);
+  template <class Fn>
+  void walkChildren(Fn&& fn) const;
 
   Node* parent_ = nullptr;
   mutable std::vector<Node*> children_;
   mutable bool childrenDirty_ = false;
+  mutable uint32_t walks_ = 0;  // walks of the children in progress, nested ones included
+  mutable uint32_t holes_ = 0;  // null slots left by removals during walks
   uint32_t arrival_ = 0;
   uint32_t nextArrival_ = 0;
   int z_ = 0;
