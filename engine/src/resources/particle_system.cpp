@@ -1,7 +1,11 @@
 #include "engine/particle_system.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -12,29 +16,114 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
-float number(const ValueMap& d, const char* key, float fallback = 0.f) {
-  auto it = d.find(key);
-  if (it == d.end()) return fallback;
-  float v = it->second.asFloat(fallback);
-  return std::isfinite(v) ? v : fallback;
+// Every key configure reads, in sorted order.
+constexpr std::string_view kKeys[] = {
+    "angle",
+    "angleVariance",
+    "blendFuncDestination",
+    "blendFuncSource",
+    "duration",
+    "emitterType",
+    "finishColorAlpha",
+    "finishColorBlue",
+    "finishColorGreen",
+    "finishColorRed",
+    "finishColorVarianceAlpha",
+    "finishColorVarianceBlue",
+    "finishColorVarianceGreen",
+    "finishColorVarianceRed",
+    "finishParticleSize",
+    "finishParticleSizeVariance",
+    "gravityx",
+    "gravityy",
+    "maxParticles",
+    "maxRadius",
+    "maxRadiusVariance",
+    "minRadius",
+    "minRadiusVariance",
+    "particleLifespan",
+    "particleLifespanVariance",
+    "radialAccelVariance",
+    "radialAcceleration",
+    "radialAccelerationVariance",
+    "rotatePerSecond",
+    "rotatePerSecondVariance",
+    "rotationEnd",
+    "rotationEndVariance",
+    "rotationStart",
+    "rotationStartVariance",
+    "sourcePositionVariancex",
+    "sourcePositionVariancey",
+    "speed",
+    "speedVariance",
+    "startColorAlpha",
+    "startColorBlue",
+    "startColorGreen",
+    "startColorRed",
+    "startColorVarianceAlpha",
+    "startColorVarianceBlue",
+    "startColorVarianceGreen",
+    "startColorVarianceRed",
+    "startParticleSize",
+    "startParticleSizeVariance",
+    "tangentialAccelVariance",
+    "tangentialAcceleration",
+    "tangentialAccelerationVariance",
+    "textureFileName",
+};
+static_assert(std::is_sorted(std::begin(kKeys), std::end(kKeys)));
+
+// The dictionary's values for the keys above, found in one pass over it. Looking each key up in the map
+// would build a std::string per key, and most keys are too long to be stored without allocating.
+class Effect {
+ public:
+  explicit Effect(const ValueMap& d) {
+    for (const auto& [key, value] : d) {
+      auto at = std::lower_bound(std::begin(kKeys), std::end(kKeys), std::string_view(key));
+      if (at != std::end(kKeys) && *at == key) values_[static_cast<size_t>(at - std::begin(kKeys))] = &value;
+    }
+  }
+  // Null when the dictionary lacks the key; key must be one of kKeys.
+  const Value* find(std::string_view key) const {
+    auto at = std::lower_bound(std::begin(kKeys), std::end(kKeys), key);
+    assert(at != std::end(kKeys) && *at == key);
+    return values_[static_cast<size_t>(at - std::begin(kKeys))];
+  }
+  bool has(std::string_view key) const { return find(key) != nullptr; }
+
+ private:
+  std::array<const Value*, std::size(kKeys)> values_{};
+};
+
+float number(const Effect& d, std::string_view key, float fallback = 0.f) {
+  const Value* v = d.find(key);
+  if (!v) return fallback;
+  float f = v->asFloat(fallback);
+  return std::isfinite(f) ? f : fallback;
 }
 
 // A value that is no whole number an int holds (1e20, NaN) counts as absent: converting it would be
 // undefined.
-int whole(const ValueMap& d, const char* key, int fallback) {
-  auto it = d.find(key);
-  return it == d.end() ? fallback : it->second.asInt(fallback);
+int whole(const Effect& d, std::string_view key, int fallback) {
+  const Value* v = d.find(key);
+  return v ? v->asInt(fallback) : fallback;
 }
 
 // Some tools write "radialAccelVariance", others spell the word out.
-float variance(const ValueMap& d, const char* shortKey, const char* longKey) {
-  return d.count(shortKey) ? number(d, shortKey) : number(d, longKey);
+float variance(const Effect& d, std::string_view shortKey, std::string_view longKey) {
+  return d.has(shortKey) ? number(d, shortKey) : number(d, longKey);
 }
 
-Color4F colour(const ValueMap& d, const std::string& prefix, Color4F fallback) {
-  return {number(d, (prefix + "Red").c_str(), fallback.r), number(d, (prefix + "Green").c_str(), fallback.g),
-          number(d, (prefix + "Blue").c_str(), fallback.b),
-          number(d, (prefix + "Alpha").c_str(), fallback.a)};
+Color4F colour(const Effect& d, std::string_view prefix, Color4F fallback) {
+  // The longest key is "startColorVarianceAlpha"; a buffer on the stack spares building strings.
+  std::array<char, 32> buf{};
+  auto key = [&](std::string_view suffix) {
+    assert(prefix.size() + suffix.size() <= buf.size());
+    std::copy(suffix.begin(), suffix.end(), std::copy(prefix.begin(), prefix.end(), buf.begin()));
+    return std::string_view(buf.data(), prefix.size() + suffix.size());
+  };
+  return {number(d, key("Red"), fallback.r), number(d, key("Green"), fallback.g),
+          number(d, key("Blue"), fallback.b), number(d, key("Alpha"), fallback.a)};
 }
 
 BlendMode blendFromGl(int src, int dst) {
@@ -66,7 +155,8 @@ RefPtr<ParticleSystem> ParticleSystem::create(const ValueMap& dictionary) {
   return ps;
 }
 
-void ParticleSystem::configure(const ValueMap& d) {
+void ParticleSystem::configure(const ValueMap& dictionary) {
+  const Effect d(dictionary);
   float requested = number(d, "maxParticles");
   int total = requested > 0.f ? static_cast<int>(std::min(requested, 1e9f)) : 0;
   if (total > kParticleLimit) {
@@ -112,14 +202,15 @@ void ParticleSystem::configure(const ValueMap& d) {
   // A zero lifespan would make the rate infinite: such a system emits nothing.
   setEmissionRate(life_ > 0.f ? static_cast<float>(total) / life_ : 0.f);
 
-  if (d.count("blendFuncSource") || d.count("blendFuncDestination")) {
+  if (d.has("blendFuncSource") || d.has("blendFuncDestination")) {
     blend_ = blendFromGl(whole(d, "blendFuncSource", 770), whole(d, "blendFuncDestination", 771));
   }
-  auto tex = d.find("textureFileName");
-  if (tex != d.end() && tex->second.isString() && !tex->second.asString().empty()) {
+  const Value* tex = d.find("textureFileName");
+  const std::string file = tex && tex->isString() ? tex->asString() : std::string();
+  if (!file.empty()) {
     Director* dir = Director::getInstance();
     if (TextureCache* cache = dir ? dir->getTextureCache() : nullptr) {
-      texture_ = RefPtr<Texture>(cache->addImage(tex->second.asString()));
+      texture_ = RefPtr<Texture>(cache->addImage(file));
     }
   }
 }
