@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,116 @@ TEST_F(EngineTest, RemovingChildrenDuringForEachChildIsSafe) {
   });
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 4, 5}));
   EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+// What a call-back may do to the tree in the middle of a walk: each case acts on the child tagged 1 of
+// children tagged 0..3 and says what the walk visits and what the children are once it has ended.
+TEST_F(EngineTest, AWalkSurvivesEveryChangeToTheTreeAndSettlesWhenItEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(Node* parent, Node* child)> act;
+    std::vector<int> visited, after;  // tags
+  } cases[] = {
+      {"an earlier sibling", [](Node* p, Node*) { p->removeChildByTag(0); }, {0, 1, 2, 3}, {1, 2, 3}},
+      {"a later sibling", [](Node* p, Node*) { p->removeChildByTag(2); }, {0, 1, 3}, {0, 1, 3}},
+      {"itself, twice",
+       [](Node* p, Node* c) {
+         c->removeFromParent();
+         c->removeFromParent();
+         p->removeChild(c);
+       },
+       {0, 1, 2, 3},
+       {0, 2, 3}},
+      {"all of them", [](Node* p, Node*) { p->removeAllChildren(); }, {0, 1}, {}},
+      {"a newcomer, not visited, drawn by its z after the walk",
+       [](Node* p, Node*) {
+         auto n = Node::create();
+         n->setTag(9);
+         p->addChild(n, -1);
+       },
+       {0, 1, 2, 3},
+       {9, 0, 1, 2, 3}},
+      {"itself, re-added at the end",
+       [](Node* p, Node* c) {
+         RefPtr<Node> keep(c);
+         c->removeFromParent();
+         p->addChild(c);
+       },
+       {0, 1, 2, 3},
+       {0, 2, 3, 1}},
+      {"z-orders changed: the walk keeps its order",
+       [](Node* p, Node* c) {
+         c->setLocalZOrder(5);
+         p->getChildByTag(3)->setLocalZOrder(-5);
+       },
+       {0, 1, 2, 3},
+       {3, 0, 2, 1}},
+      {"a nested walk that removes: the outer one goes on",
+       [](Node* p, Node*) {
+         p->forEachChild([p](Node* n) {
+           if (n->getTag() == 2) p->removeChild(n);
+         });
+       },
+       {0, 1, 3},
+       {0, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* parent = addNode();
+    for (int i = 0; i < 4; ++i) addNode(parent)->setTag(i);
+    std::vector<int> visited;
+    parent->forEachChild([&](Node* n) {
+      visited.push_back(n->getTag());
+      if (n->getTag() != 1) return;
+      c.act(parent, n);
+      // Mid-walk the count and the look-ups already see the change.
+      size_t live = 0;
+      for (const Node* k : parent->getChildren()) live += k != nullptr;
+      EXPECT_EQ(parent->getChildrenCount(), live);
+    });
+    EXPECT_EQ(visited, c.visited);
+    std::vector<int> after;
+    for (const Node* k : parent->getChildren()) after.push_back(k->getTag());
+    EXPECT_EQ(after, c.after);
+    scene->removeAllChildren();
+  }
+}
+
+TEST_F(EngineTest, AWalkHoldsItsParentThatACallBackRemoves) {
+  Node* parent = addNode();
+  for (int i = 0; i < 3; ++i) addNode(parent)->setTag(i);
+  WeakPtr<Node> weakParent(parent);
+  std::vector<int> visited;
+  parent->forEachChild([&](Node* n) {
+    visited.push_back(n->getTag());
+    if (n->getTag() == 0) n->getParent()->removeFromParent();  // drops the scene's, the only other hold
+  });
+  EXPECT_EQ(visited, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(weakParent.get(), nullptr);  // let go once the walk ended
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+// Exit walks the children too: one that removes a sibling on its way out.
+TEST_F(EngineTest, AChildThatRemovesASiblingOnExitLeavesTheOthersExited) {
+  struct Leaver : Node {
+    std::function<void()> onLeave;
+    void onExit() override {
+      Node::onExit();
+      if (onLeave) onLeave();
+    }
+  };
+  Node* parent = addNode();
+  RefPtr<Leaver> first(new Leaver());
+  parent->addChild(first);
+  Node* second = addNode(parent);
+  Node* third = addNode(parent);
+  WeakPtr<Node> weakSecond(second);
+  first->onLeave = [parent, second] { parent->removeChild(second); };
+  RefPtr<Node> keepParent(parent);
+  parent->removeFromParent();
+  EXPECT_EQ(weakSecond.get(), nullptr);
+  EXPECT_FALSE(third->isRunning());
+  EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{first.get(), third}));
 }
 
 TEST_F(EngineTest, CleanupReachesDescendantsAndADestroyedNodeLeavesNothingScheduled) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "fakes.h"
 
@@ -81,6 +82,39 @@ TEST_F(Particles, MaxParticlesCapsTheCountAndStorageNeverGrows) {
   EXPECT_EQ(most, 10u);
   EXPECT_EQ(ps->getTotalParticles(), 10u);
   EXPECT_EQ(ps->getStorageCapacity(), storage);
+}
+
+TEST_F(Particles, EachKeyReachesItsSettingAndAbsentKeysTheirDefaults) {
+  auto ps = ParticleSystem::create({{"maxParticles", 7},
+                                    {"duration", 2.5},
+                                    {"particleLifespan", 3.5},
+                                    {"speed", 40},
+                                    {"maxRadius", 12},
+                                    {"rotationStart", 30},
+                                    {"emitterType", 1},
+                                    {"sourcePositionVariancex", 4},
+                                    {"sourcePositionVariancey", "5"},
+                                    {"gravityx", -1},
+                                    {"gravityy", 2},
+                                    {"startColorRed", 0.25},
+                                    {"startColorGreen", 0.5},
+                                    {"startColorVarianceBlue", 0.125},
+                                    {"startColorVarianceAlpha", 0.75},
+                                    {"someToolsOwnKey", 1}});
+  EXPECT_EQ(ps->getTotalParticles(), 7u);
+  EXPECT_FLOAT_EQ(ps->getDuration(), 2.5f);
+  EXPECT_FLOAT_EQ(ps->getLife(), 3.5f);
+  EXPECT_FLOAT_EQ(ps->getEmissionRate(), 2.f);
+  EXPECT_FLOAT_EQ(ps->getSpeed(), 40.f);
+  EXPECT_FLOAT_EQ(ps->getStartRadius(), 12.f);
+  EXPECT_FLOAT_EQ(ps->getStartSpin(), 30.f);
+  EXPECT_EQ(ps->getEmitterMode(), ParticleSystem::Mode::Radius);
+  EXPECT_EQ(ps->getPosVar(), eng::Vec2(4, 5));
+  EXPECT_EQ(ps->getGravity(), eng::Vec2(-1, 2));
+  const eng::Color4F c = ps->getStartColor(), v = ps->getStartColorVar();
+  EXPECT_EQ((std::vector<float>{c.r, c.g, c.b, c.a}), (std::vector<float>{0.25f, 0.5f, 1.f, 1.f}));
+  EXPECT_EQ((std::vector<float>{v.r, v.g, v.b, v.a}), (std::vector<float>{0.f, 0.f, 0.125f, 0.75f}));
+  EXPECT_EQ(ps->getBlendMode(), eng::BlendMode::Alpha);
 }
 
 TEST_F(Particles, AutoRemoveWhenTheDurationIsOverAndTheLastParticleIsGone) {
