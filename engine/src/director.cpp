@@ -34,7 +34,7 @@ struct Director::Impl {
     std::vector<Touch> touches;
   };
   std::deque<QueuedTouches> queued;
-  // Per touch id since its began: where it started and where it was last.
+  // Per touch id since it was first seen: where it started and where it was last.
   struct Track {
     Vec2 start, last;
   };
@@ -139,10 +139,8 @@ bool Director::step() {
     m.queued.pop_front();
     for (Touch& t : q.touches) {
       auto it = m.tracks.find(t.id);
-      if (q.phase == TouchPhase::Began) {
+      if (q.phase == TouchPhase::Began || it == m.tracks.end()) {
         it = m.tracks.insert_or_assign(t.id, Impl::Track{t.location, t.location}).first;
-      } else if (it == m.tracks.end()) {
-        continue;  // a touch we never saw begin: keep what the backend says of it
       }
       t.startLocation = it->second.start;
       t.previousLocation = it->second.last;

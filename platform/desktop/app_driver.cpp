@@ -15,11 +15,22 @@
 #include "engine/store.h"
 #include "game/game_scene.h"
 #include "game/state_dump.h"
+#include "headless/clock.h"
 #include "player/player.h"
 #include "sdlbackend/backend.h"
 #include "services/game_events.h"
 
 namespace desk {
+
+namespace {
+// What a backend reports of a touch: its id and where it is.
+eng::Touch rawTouch(int id, eng::Vec2 at) {
+  eng::Touch t;
+  t.id = id;
+  t.location = at;
+  return t;
+}
+}  // namespace
 
 // The game's outside calls, written into the dump's events.
 class Driver::Recorder : public zen::GameEvents {
@@ -92,6 +103,7 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
     return false;
   }
   director_ = root_->director();
+  clock_ = std::make_unique<eng::headless::HeadlessClock>(*director_);
   director_->setAccelerometerReading({sdlb::kRestTiltX, sdlb::kRestTiltY, 0, 0});
   return true;
 }
@@ -125,24 +137,32 @@ void Driver::apply(const Command& c) {
       // A tap that is still to end goes first, so that its end does not follow this one's start.
       flushEnds();
       std::vector<eng::Touch> began;
-      for (size_t i = 0; i < c.points.size(); ++i) {
-        const int id = static_cast<int>(i);
-        const eng::Vec2 p(static_cast<float>(c.points[i].x), static_cast<float>(c.points[i].y));
-        touches_[id] = {p, p};
-        began.push_back({id, p, p, p});
+      for (const Point& pt : c.points) {
+        const int id = freeTouchId();
+        const eng::Vec2 p(static_cast<float>(pt.x), static_cast<float>(pt.y));
+        down_[id] = p;
+        began.push_back(rawTouch(id, p));
         endNextFrame_.push_back(id);
       }
       director_->queueTouches(eng::TouchPhase::Began, std::move(began));
       break;
     }
     case CommandKind::Drag: {
-      const eng::Vec2 p(static_cast<float>(c.points[0].x), static_cast<float>(c.points[0].y));
-      auto it = touches_.find(0);
-      TouchTrack track = it != touches_.end() ? it->second : TouchTrack{p, p};
-      director_->queueTouches(eng::TouchPhase::Moved, {{0, p, track.last, track.start}});
-      touches_[0] = {p, track.start};
+      Command move = c;
+      move.ids = {0};
+      move.points.resize(1);
+      queue(eng::TouchPhase::Moved, move);
       break;
     }
+    case CommandKind::Press:
+      queue(eng::TouchPhase::Began, c);
+      break;
+    case CommandKind::Move:
+      queue(eng::TouchPhase::Moved, c);
+      break;
+    case CommandKind::Release:
+      queue(eng::TouchPhase::Ended, c);
+      break;
     case CommandKind::Dump:
       printDump();
       break;
@@ -214,28 +234,61 @@ void Driver::setField(const Command& c) {
     g->playerShip->steeringFactor = static_cast<float>(v);
 }
 
+int Driver::freeTouchId() const {
+  int id = 0;
+  while (down_.count(id)) ++id;
+  return id;
+}
+
+// Touches held and let go by the player (or a script written so): each ends when it is released, not a
+// frame after it began.
+void Driver::queue(eng::TouchPhase phase, const Command& c) {
+  std::vector<eng::Touch> touches;
+  for (size_t i = 0; i < c.points.size() && i < c.ids.size(); ++i) {
+    const int id = c.ids[i];
+    const eng::Vec2 p(static_cast<float>(c.points[i].x), static_cast<float>(c.points[i].y));
+    touches.push_back(rawTouch(id, p));
+    std::erase(endingIds_, id);
+    std::erase(endNextFrame_, id);
+    if (phase == eng::TouchPhase::Ended)
+      down_.erase(id);
+    else if (phase == eng::TouchPhase::Began || down_.count(id))
+      down_[id] = p;
+  }
+  director_->queueTouches(phase, std::move(touches));
+}
+
 void Driver::flushEnds() {
   if (endingIds_.empty()) return;
   std::vector<eng::Touch> ended;
   for (int id : endingIds_) {
-    auto it = touches_.find(id);
-    if (it != touches_.end()) ended.push_back({id, it->second.last, it->second.last, it->second.start});
+    auto it = down_.find(id);
+    if (it == down_.end()) continue;
+    ended.push_back(rawTouch(id, it->second));
+    down_.erase(it);
   }
   endingIds_.clear();
   if (!ended.empty()) director_->queueTouches(eng::TouchPhase::Ended, std::move(ended));
+}
+
+double Driver::time() const {
+  return clock_ ? clock_->now() : 0.0;
+}
+
+int64_t Driver::frameCount() const {
+  return clock_ ? static_cast<int64_t>(clock_->frames()) : 0;
 }
 
 void Driver::frame() {
   log_.setTime(time());
   flushEnds();
   std::swap(endingIds_, endNextFrame_);
-  director_->step();
-  ++frame_;
+  clock_->tick();
 }
 
 DumpState Driver::capture() {
   return {.t = time(),
-          .frame = frame_,
+          .frame = frameCount(),
           .seed = config_.seed,
           .game = zen::dumpScene(*director_, root_->store()),
           .events = log_.take()};

@@ -4,16 +4,21 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dump.h"
+#include "engine/events.h"
 #include "engine/types.h"
 #include "script.h"
 
 namespace eng {
+namespace headless {
+class HeadlessClock;
+}
 class Director;
 class Scene;
 }  // namespace eng
@@ -30,10 +35,6 @@ namespace desk {
 
 class Clipboard;
 class DesktopServices;
-
-// One display frame of the clock: the director's fixed step.
-inline constexpr double kFramesPerSecond = 60.0;
-inline constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
 
 struct DriverConfig {
   eng::Size size{640, 1136};
@@ -59,10 +60,9 @@ class Driver {
   // One display frame: the end of last frame's taps, then one director step (none in the background).
   void frame();
 
-  // The clock: start time of the next frame, and frames so far. Dividing rounds once, so a frame that
-  // starts at a decimal time (111 / 60 = 1.85) reads exactly as that decimal does in a script.
-  double time() const { return static_cast<double>(frame_) / kFramesPerSecond; }
-  int64_t frameCount() const { return frame_; }
+  // The clock, the same in a window as headless: start time of the next frame, and frames so far.
+  double time() const;
+  int64_t frameCount() const;
   bool quitRequested() const { return quit_; }
   // A screenshot could not be written; the run ends with status 1.
   bool failed() const { return failed_; }
@@ -94,19 +94,19 @@ class Driver {
   std::unique_ptr<DesktopServices> services_;
   std::unique_ptr<zen::GameRoot> root_;
   eng::Director* director_ = nullptr;  // the root's
-  int64_t frame_ = 0;
+  std::unique_ptr<eng::headless::HeadlessClock> clock_;
   bool quit_ = false;
   bool failed_ = false;
   bool inBackground_ = false;
-  // Where each touch was last and where it began, so moves carry their previous and start points.
-  struct TouchTrack {
-    eng::Vec2 last, start;
-  };
-  std::map<int, TouchTrack> touches_;
+  // The touches that are down and where each was last reported, so that a tap's end is reported where
+  // the touch is. Start and previous points are the director's to derive.
+  std::unordered_map<int, eng::Vec2> down_;
   // A tap begins, and ends one frame later: ids of last frame's taps (ended at the start of this frame's
   // step) and of this frame's (ended at the next).
   std::vector<int> endingIds_;
   std::vector<int> endNextFrame_;
+  int freeTouchId() const;
+  void queue(eng::TouchPhase phase, const Command& c);
 };
 
 }  // namespace desk

@@ -4,6 +4,7 @@ namespace desk {
 
 bool inputToCommand(const sdlb::InputEvent& e, std::optional<Point> pauseTapAt, Command* c) {
   c->points.clear();
+  c->ids.clear();
   switch (e.kind) {
     case sdlb::InputEvent::Pause:
       if (!pauseTapAt) return false;
@@ -11,14 +12,16 @@ bool inputToCommand(const sdlb::InputEvent& e, std::optional<Point> pauseTapAt, 
       c->points.push_back(*pauseTapAt);
       return true;
     case sdlb::InputEvent::TouchesBegan:
-      if (e.touches.empty()) return false;
-      c->kind = e.touches.size() == 1 ? CommandKind::Tap : CommandKind::Taps;
-      for (const eng::Touch& t : e.touches) c->points.push_back({t.location.x, t.location.y});
-      return true;
     case sdlb::InputEvent::TouchesMoved:
+    case sdlb::InputEvent::TouchesEnded:
       if (e.touches.empty()) return false;
-      c->kind = CommandKind::Drag;
-      c->points.push_back({e.touches[0].location.x, e.touches[0].location.y});
+      c->kind = e.kind == sdlb::InputEvent::TouchesBegan   ? CommandKind::Press
+                : e.kind == sdlb::InputEvent::TouchesMoved ? CommandKind::Move
+                                                           : CommandKind::Release;
+      for (const eng::Touch& t : e.touches) {
+        c->ids.push_back(t.id);
+        c->points.push_back({t.location.x, t.location.y});
+      }
       return true;
     case sdlb::InputEvent::Tilt:
       c->kind = CommandKind::Tilt;
@@ -33,8 +36,6 @@ bool inputToCommand(const sdlb::InputEvent& e, std::optional<Point> pauseTapAt, 
     case sdlb::InputEvent::Quit:
       c->kind = CommandKind::Quit;
       return true;
-    case sdlb::InputEvent::TouchesEnded:
-      return false;
   }
   return false;
 }

@@ -9,8 +9,9 @@
 
 namespace desk {
 
-// False when the event is no command: a touch's end (every tap ends on the frame after it began, in a
-// window as in a replay), an empty touch list, or the pause key with no top bar to tap (pauseTapAt).
+// Touches become press, move and release lines with their ids, so that a replay holds and lets go as the
+// player did. False when the event is no command: an empty touch list, or the pause key with no top bar
+// to tap (pauseTapAt).
 bool inputToCommand(const sdlb::InputEvent& e, std::optional<Point> pauseTapAt, Command* c);
 
 }  // namespace desk

@@ -18,7 +18,7 @@ namespace {
 struct Syntax {
   std::string_view name;
   CommandKind kind;
-  int args;  // -1: taps, pairs of numbers
+  int args;  // -1: pairs of numbers; -3: triples of touch id and point
   std::string_view usage;
 };
 
@@ -27,6 +27,9 @@ constexpr Syntax kSyntax[] = {
     {"tap", CommandKind::Tap, 2, "tap X Y"},
     {"taps", CommandKind::Taps, -1, "taps X1 Y1 X2 Y2 ..."},
     {"drag", CommandKind::Drag, 2, "drag X Y"},
+    {"press", CommandKind::Press, -3, "press ID X Y [ID X Y ...]"},
+    {"move", CommandKind::Move, -3, "move ID X Y [ID X Y ...]"},
+    {"release", CommandKind::Release, -3, "release ID X Y [ID X Y ...]"},
     {"dump", CommandKind::Dump, 0, "dump"},
     {"screenshot", CommandKind::Screenshot, 1, "screenshot PATH"},
     {"background", CommandKind::Background, 0, "background"},
@@ -91,9 +94,13 @@ std::string parseLine(const std::vector<std::string_view>& w, Command* c) {
     return std::string(syntax->name) + " takes " + std::to_string(syntax->args) + " argument" +
            (syntax->args == 1 ? "" : "s") + " (" + std::string(syntax->usage) + "), got " +
            std::to_string(given);
-  if (syntax->args < 0 && (given == 0 || given % 2 != 0))
+  if (syntax->args == -1 && (given == 0 || given % 2 != 0))
     return "taps takes pairs of coordinates (" + std::string(syntax->usage) + "), got " +
            std::to_string(given) + " number" + (given == 1 ? "" : "s");
+  if (syntax->args == -3 && (given == 0 || given % 3 != 0))
+    return std::string(syntax->name) + " takes a touch id and a point per touch (" +
+           std::string(syntax->usage) + "), got " + std::to_string(given) + " number" +
+           (given == 1 ? "" : "s");
 
   auto number = [&](std::string_view word, double* out) -> std::string {
     auto v = parseFinite(word);
@@ -110,6 +117,22 @@ std::string parseLine(const std::vector<std::string_view>& w, Command* c) {
         Point p;
         if (auto e = number(w[i], &p.x); !e.empty()) return e;
         if (auto e = number(w[i + 1], &p.y); !e.empty()) return e;
+        c->points.push_back(p);
+      }
+      break;
+    case CommandKind::Press:
+    case CommandKind::Move:
+    case CommandKind::Release:
+      for (size_t i = 2; i + 2 < w.size(); i += 3) {
+        double id = 0;
+        Point p;
+        if (auto e = number(w[i], &id); !e.empty()) return e;
+        if (id != std::floor(id) || id < 0 || id > kMaxTouchId)
+          return "touch id " + quoted(w[i]) + " is not a whole number from 0 to " +
+                 std::to_string(kMaxTouchId);
+        if (auto e = number(w[i + 1], &p.x); !e.empty()) return e;
+        if (auto e = number(w[i + 2], &p.y); !e.empty()) return e;
+        c->ids.push_back(static_cast<int>(id));
         c->points.push_back(p);
       }
       break;
@@ -265,7 +288,10 @@ std::string formatCommand(const Command& c) {
   std::string s = formatExact(c.time);
   for (const Syntax& syntax : kSyntax)
     if (syntax.kind == c.kind) s += " " + std::string(syntax.name);
-  for (const Point& p : c.points) s += " " + formatExact(p.x) + " " + formatExact(p.y);
+  for (size_t i = 0; i < c.points.size(); ++i) {
+    if (i < c.ids.size()) s += " " + std::to_string(c.ids[i]);
+    s += " " + formatExact(c.points[i].x) + " " + formatExact(c.points[i].y);
+  }
   if (c.kind == CommandKind::SpawnAddon) s += " addon";
   if (!c.text.empty()) s += " " + c.text;
   if (c.kind == CommandKind::Set) s += " " + formatExact(c.value);

@@ -12,6 +12,9 @@ enum class CommandKind {
   Tap,
   Taps,
   Drag,
+  Press,
+  Move,
+  Release,
   Dump,
   Screenshot,
   Background,
@@ -28,11 +31,15 @@ struct Point {
 struct Command {
   double time = 0;
   CommandKind kind = CommandKind::Dump;
-  std::vector<Point> points;  // tilt (x, y in g), tap, taps, drag
+  std::vector<Point> points;  // tilt (x, y in g), tap, taps, drag, press, move, release
+  std::vector<int> ids;       // press, move, release: the touch of each point
   std::string text;           // screenshot path, set field, addon kind
   double value = 0;           // set value
   int line = 0;               // where it came from, for warnings during the run
 };
+
+// The highest touch id press, move and release accept.
+inline constexpr int kMaxTouchId = 1023;
 
 // The fields `set` may assign.
 const std::vector<std::string_view>& settableFields();

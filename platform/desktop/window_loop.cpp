@@ -52,7 +52,6 @@ int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const
     std::fflush(record);
   });
 
-  const auto step = std::chrono::duration<double>(kFrameSeconds);
   const auto picture = std::chrono::duration<double>(1.0 / std::max(1, driver.backend().displayRefreshHz()));
   std::chrono::duration<double> backlog{0};
   auto last = Clock::now();
@@ -74,6 +73,8 @@ int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const
     }
     if (driver.quitRequested()) break;
 
+    // The director's interval is the step; read each time, as the game may change it.
+    const auto step = std::chrono::duration<double>(driver.director().getAnimationInterval());
     const auto now = Clock::now();
     backlog += now - last;
     last = now;

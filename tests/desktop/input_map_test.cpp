@@ -20,24 +20,37 @@ TEST(InputMap, WindowInputBecomesTheScriptCommandThatMeansTheSame) {
     std::optional<Point> pauseTapAt;
     std::optional<CommandKind> kind;  // none: no command
     std::vector<Point> points;
+    std::vector<int> ids;
   };
   eng::Acceleration tilt;
   tilt.x = 0.25;
   tilt.y = -0.1;
   const Case cases[] = {
-      {"one finger down", {E::TouchesBegan, {at(0, 10, 20)}, {}}, {}, CommandKind::Tap, {{10, 20}}},
-      {"two fingers down",
-       {E::TouchesBegan, {at(0, 1, 2), at(1, 3, 4)}, {}},
+      {"the mouse goes down",
+       {E::TouchesBegan, {at(0, 10, 20)}, {}},
        {},
-       CommandKind::Taps,
-       {{1, 2}, {3, 4}}},
+       CommandKind::Press,
+       {{10, 20}},
+       {0}},
+      {"two fingers down",
+       {E::TouchesBegan, {at(1, 1, 2), at(2, 3, 4)}, {}},
+       {},
+       CommandKind::Press,
+       {{1, 2}, {3, 4}},
+       {1, 2}},
       {"no finger", {E::TouchesBegan, {}, {}}, {}, std::nullopt, {}},
-      {"a move follows the first finger",
+      {"every finger moves",
        {E::TouchesMoved, {at(0, 5, 6), at(1, 7, 8)}, {}},
        {},
-       CommandKind::Drag,
-       {{5, 6}}},
-      {"a touch's end is no command", {E::TouchesEnded, {at(0, 5, 6)}, {}}, {}, std::nullopt, {}},
+       CommandKind::Move,
+       {{5, 6}, {7, 8}},
+       {0, 1}},
+      {"a touch's end is kept",
+       {E::TouchesEnded, {at(3, 5, 6)}, {}},
+       {},
+       CommandKind::Release,
+       {{5, 6}},
+       {3}},
       {"tilt", {E::Tilt, {}, tilt}, {}, CommandKind::Tilt, {{0.25, -0.1}}},
       {"background", {E::Background, {}, {}}, {}, CommandKind::Background, {}},
       {"foreground", {E::Foreground, {}, {}}, {}, CommandKind::Foreground, {}},
@@ -48,11 +61,13 @@ TEST(InputMap, WindowInputBecomesTheScriptCommandThatMeansTheSame) {
   for (const Case& c : cases) {
     Command cmd;
     cmd.points = {{99, 99}};  // a reused command starts clean
+    cmd.ids = {99};
     const bool made = inputToCommand(c.event, c.pauseTapAt, &cmd);
     ASSERT_EQ(made, c.kind.has_value()) << c.name;
     if (!made) continue;
     EXPECT_EQ(cmd.kind, *c.kind) << c.name;
     ASSERT_EQ(cmd.points.size(), c.points.size()) << c.name;
+    EXPECT_EQ(cmd.ids, c.ids) << c.name;
     for (size_t i = 0; i < c.points.size(); ++i) {
       EXPECT_EQ(cmd.points[i].x, c.points[i].x) << c.name;
       EXPECT_EQ(cmd.points[i].y, c.points[i].y) << c.name;

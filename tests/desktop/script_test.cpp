@@ -58,6 +58,14 @@ TEST(Script, EveryCommandParses) {
   EXPECT_EQ(cs[8].value, 1500);
   EXPECT_EQ(cs[9].text, "REDUCE_GETTING_DAMAGE_10%");
   EXPECT_EQ(cs[10].line, 13);
+  auto touches = parseOk("1 press 0 10 20 3 30 40\n1 move 3 31 41\n2 release 0 11 21");
+  ASSERT_EQ(touches.size(), 3u);
+  EXPECT_EQ(touches[0].kind, CommandKind::Press);
+  EXPECT_EQ(touches[0].ids, (std::vector<int>{0, 3}));
+  EXPECT_EQ(touches[0].points[1].y, 40);
+  EXPECT_EQ(touches[1].kind, CommandKind::Move);
+  EXPECT_EQ(touches[2].kind, CommandKind::Release);
+  EXPECT_EQ(touches[2].points[0].x, 11);
   EXPECT_TRUE(parseOk("").empty());
   EXPECT_TRUE(parseOk("  # nothing\n\n\t\n").empty());
 }
@@ -75,6 +83,11 @@ TEST(Script, BadLinesNameFileLineAndFault) {
       {"1 taps 1 2 3", "t.script:1: taps takes pairs of coordinates"},
       {"1 taps", "t.script:1: taps takes pairs"},
       {"1 screenshot", "t.script:1: screenshot takes 1 argument (screenshot PATH), got 0"},
+      {"1 press 0 5", "t.script:1: press takes a touch id and a point per touch"},
+      {"1 release", "t.script:1: release takes a touch id and a point per touch"},
+      {"1 move 1.5 5 5", "t.script:1: touch id '1.5' is not a whole number from 0 to 1023"},
+      {"1 press 1024 5 5", "t.script:1: touch id '1024' is not a whole number"},
+      {"1 press -1 5 5", "t.script:1: touch id '-1' is not a whole number"},
       {"1 tap x 5", "t.script:1: 'x' is not a number"},
       {"1 tap 5 nan", "t.script:1: 'nan' is not a number"},
       {"1 tilt inf 0", "t.script:1: 'inf' is not a number"},
@@ -182,6 +195,12 @@ TEST(Script, FormattedCommandsReadBackExactly) {
     c.points = {{1.0 / 3, 1136.0 * 2 / 3}};
     original.push_back(c);
   }
+  Command press;
+  press.time = 1999;
+  press.kind = CommandKind::Release;
+  press.ids = {2, 0};
+  press.points = {{1.0 / 3, 7}, {8, 9}};
+  original.push_back(press);
   Command set;
   set.time = 2000;
   set.kind = CommandKind::Set;
@@ -203,6 +222,7 @@ TEST(Script, FormattedCommandsReadBackExactly) {
     EXPECT_EQ(back[i].kind, original[i].kind);
     EXPECT_EQ(back[i].text, original[i].text);
     EXPECT_EQ(back[i].value, original[i].value);
+    EXPECT_EQ(back[i].ids, original[i].ids);
     ASSERT_EQ(back[i].points.size(), original[i].points.size());
     for (size_t k = 0; k < back[i].points.size(); ++k) {
       EXPECT_EQ(back[i].points[k].x, original[i].points[k].x);

@@ -83,11 +83,43 @@ TEST_F(EventsTest, MovedTouchesCarryTheirPreviousLocation) {
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[1], "s moved 10.000000->20.000000");
   EXPECT_EQ(log[2], "s moved 20.000000->35.000000");
-  // A move of a touch that never began here keeps the backend's previous location.
+  // The director alone says where a touch was: what a backend writes there is not read, and a touch first
+  // seen moving starts where it is seen.
   Touch stray = touchAt(9, {50, 0});
-  stray.previousLocation = {44, 0};
+  stray.previousLocation = stray.startLocation = {44, 0};
   send(TouchPhase::Moved, {stray});
-  EXPECT_EQ(log.back(), "s moved 44.000000->50.000000");
+  EXPECT_EQ(log.back(), "s moved 50.000000->50.000000");
+  send(TouchPhase::Moved, {touchAt(9, {53, 0})});
+  EXPECT_EQ(log.back(), "s moved 50.000000->53.000000");
+}
+
+// Backends report only id, location and phase; every phase reaches the listeners with the start and previous
+// points the director derived, and an ended touch is forgotten.
+TEST_F(EventsTest, TheDirectorDerivesStartAndPreviousPointsThroughEveryPhase) {
+  auto l = EventListenerTouchAllAtOnce::create();
+  std::vector<std::string> seen;
+  auto note = [&](const char* phase) {
+    return [&seen, phase](const std::vector<Touch*>& ts) {
+      for (const Touch* t : ts)
+        seen.push_back(std::string(phase) + " " + std::to_string(t->id) + " " +
+                       std::to_string(int(t->getStartLocation().x)) + "," +
+                       std::to_string(int(t->getPreviousLocation().x)) + "," +
+                       std::to_string(int(t->getLocation().x)));
+    };
+  };
+  l->onTouchesBegan = note("began");
+  l->onTouchesMoved = note("moved");
+  l->onTouchesEnded = note("ended");
+  events().addEventListenerWithSceneGraphPriority(l.get(), scene.get());
+  send(TouchPhase::Began, {touchAt(1, {10, 0}), touchAt(2, {100, 0})});
+  send(TouchPhase::Moved, {touchAt(1, {15, 0})});
+  send(TouchPhase::Ended, {touchAt(1, {18, 0})});
+  send(TouchPhase::Moved, {touchAt(2, {90, 0})});
+  send(TouchPhase::Began, {touchAt(1, {40, 0})});  // the id again: a new touch
+  send(TouchPhase::Ended, {touchAt(7, {70, 0})});  // never seen: it starts and ends where it is
+  EXPECT_EQ(seen, (std::vector<std::string>{"began 1 10,10,10", "began 2 100,100,100", "moved 1 10,10,15",
+                                            "ended 1 10,15,18", "moved 2 100,100,90", "began 1 40,40,40",
+                                            "ended 7 70,70,70"}));
 }
 
 TEST_F(EventsTest, ASwallowingOneByOneListenerKeepsItsTouchFromTheRest) {

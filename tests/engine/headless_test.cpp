@@ -34,6 +34,18 @@ TEST(HeadlessClock, TicksAtTheFrameIntervalAndRunsOnWhileStopped) {
   EXPECT_NEAR(d.getGameTime(), 0.5, 1e-9);
 }
 
+TEST(HeadlessClock, CountsFramesAtTheDirectorsIntervalSoDecimalStartsAreExact) {
+  Director d(Size(640, 1136));
+  headless::HeadlessClock clock(d);
+  for (int i = 0; i < 111; ++i) clock.tick();
+  EXPECT_EQ(clock.now(), 1.85);  // summing 111 intervals of 1/60 falls a hair short
+  // A new interval counts on from where the old one stopped.
+  d.setAnimationInterval(1.0 / 30.0);
+  for (int i = 0; i < 3; ++i) clock.tick();
+  EXPECT_NEAR(clock.now(), 1.95, 1e-12);
+  EXPECT_EQ(clock.frames(), 114u);
+}
+
 TEST(RecordingAudio, ReportsPlaysKeepsStateAndWarnsOnceForAMissingFile) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("zentrova_audio_test_" + std::to_string(::getpid()));

@@ -45,6 +45,7 @@ class Director {
 
   Size getVisibleSize() const { return visibleSize_; }
   Vec2 getVisibleOrigin() const { return {}; }
+  // The length of one step: the only source of it. Clocks, frame loops and script times derive from it.
   void setAnimationInterval(double seconds);
   double getAnimationInterval() const { return interval_; }
   void setDisplayStats(bool) {}
@@ -74,8 +75,9 @@ class Director {
   double getGameTime() const { return gameTime_; }
   uint64_t getTotalFrames() const { return frames_; }
 
-  // Input from the backend, delivered at the next step in arrival order. For a touch seen to begin, the
-  // director fills in its start and previous locations; others keep what the backend gave.
+  // Raw input from a backend, delivered at the next step in arrival order: only each touch's id and
+  // location are read. The director alone derives a touch's start and previous locations, from the began
+  // on (a touch first seen moving starts where it is first seen); an end or cancel forgets it.
   void queueTouches(TouchPhase phase, std::vector<Touch> touches);
   // The held accelerometer reading, delivered every accelerometer interval while enabled.
   void setAccelerometerReading(const Acceleration& a);

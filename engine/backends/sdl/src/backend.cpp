@@ -23,10 +23,6 @@ constexpr float kDisplayShare = 0.9f;
 constexpr double kStickDeadZone = 0.2;
 constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
 
-struct FingerState {
-  int id;
-  eng::Vec2 start, last;
-};
 }  // namespace
 
 struct Backend::Impl {
@@ -41,10 +37,9 @@ struct Backend::Impl {
   std::unique_ptr<SdlFontCache> fonts;
   std::unique_ptr<eng::AudioEngine> audio;
 
-  // Input state.
+  // Input: which pointers are down, and the small ids fingers are reported under (the mouse is touch 0).
   bool mouseDown = false;
-  eng::Vec2 mouseStart, mouseLast;
-  std::unordered_map<SDL_FingerID, FingerState> fingers;
+  std::unordered_map<SDL_FingerID, int> fingers;
   int nextFingerId = 1;
   SDL_GameController* pad = nullptr;
   eng::Acceleration lastTilt = tiltFor(0, 0);
@@ -262,12 +257,10 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
     InputEvent e{kind, {t}, {}};
     out.push_back(std::move(e));
   };
-  auto touch = [](int id, eng::Vec2 at, eng::Vec2 prev, eng::Vec2 start) {
+  auto touch = [](int id, eng::Vec2 at) {
     eng::Touch t;
     t.id = id;
     t.location = at;
-    t.previousLocation = prev;
-    t.startLocation = start;
     return t;
   };
   SDL_Event ev;
@@ -295,22 +288,17 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
         m.mouseDown = true;
-        m.mouseStart = m.mouseLast = m.toScene(ev.button.x, ev.button.y);
-        push(InputEvent::TouchesBegan, touch(0, m.mouseStart, m.mouseStart, m.mouseStart));
+        push(InputEvent::TouchesBegan, touch(0, m.toScene(ev.button.x, ev.button.y)));
         break;
-      case SDL_MOUSEMOTION: {
+      case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID || !m.mouseDown) break;
-        const eng::Vec2 at = m.toScene(ev.motion.x, ev.motion.y);
-        push(InputEvent::TouchesMoved, touch(0, at, m.mouseLast, m.mouseStart));
-        m.mouseLast = at;
+        push(InputEvent::TouchesMoved, touch(0, m.toScene(ev.motion.x, ev.motion.y)));
         break;
-      }
       case SDL_MOUSEBUTTONUP: {
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !m.mouseDown)
           break;
         m.mouseDown = false;
-        const eng::Vec2 at = m.toScene(ev.button.x, ev.button.y);
-        push(InputEvent::TouchesEnded, touch(0, at, m.mouseLast, m.mouseStart));
+        push(InputEvent::TouchesEnded, touch(0, m.toScene(ev.button.x, ev.button.y)));
         break;
       }
       case SDL_FINGERDOWN:
@@ -320,15 +308,11 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
         const eng::Vec2 at = m.toScene(ev.tfinger.x * ws.width, ev.tfinger.y * ws.height);
         auto it = m.fingers.find(ev.tfinger.fingerId);
         if (ev.type == SDL_FINGERDOWN) {
-          if (it == m.fingers.end())
-            it = m.fingers.emplace(ev.tfinger.fingerId, FingerState{m.nextFingerId++, at, at}).first;
-          push(InputEvent::TouchesBegan, touch(it->second.id, at, at, at));
-          it->second.start = it->second.last = at;
+          if (it == m.fingers.end()) it = m.fingers.emplace(ev.tfinger.fingerId, m.nextFingerId++).first;
+          push(InputEvent::TouchesBegan, touch(it->second, at));
         } else if (it != m.fingers.end()) {
           const bool up = ev.type == SDL_FINGERUP;
-          push(up ? InputEvent::TouchesEnded : InputEvent::TouchesMoved,
-               touch(it->second.id, at, it->second.last, it->second.start));
-          it->second.last = at;
+          push(up ? InputEvent::TouchesEnded : InputEvent::TouchesMoved, touch(it->second, at));
           if (up) m.fingers.erase(it);
         }
         break;

@@ -21,7 +21,7 @@ struct BackendOptions {
 struct InputEvent {
   // Pause: Esc or P was pressed; the program turns it into the game's own pause tap.
   enum Kind { TouchesBegan, TouchesMoved, TouchesEnded, Tilt, Background, Foreground, Quit, Pause } kind;
-  std::vector<eng::Touch> touches;  // touch kinds: id and location
+  std::vector<eng::Touch> touches;  // touch kinds: id and location only (the mouse is 0, fingers from 1)
   eng::Acceleration tilt;           // Tilt: the held reading; kRestTilt when nothing is held
 };
 
