@@ -10,6 +10,7 @@
 #include "app_driver.h"
 #include "combat/addon.h"
 #include "combat/meteor.h"
+#include "engine/director.h"
 #include "engine/sprite.h"
 #include "game/game_scene.h"
 #include "opponents/boss.h"
@@ -84,7 +85,10 @@ eng::Vec2 Bot::velocityOf(const eng::Node* n) const {
   auto before = std::lower_bound(lastSeen_.begin(), lastSeen_.end(), n,
                                  [](const auto& seen, const eng::Node* key) { return seen.first < key; });
   if (before == lastSeen_.end() || before->first != n) return {0, 0};
-  eng::Vec2 v = (n->getPosition() - before->second) * static_cast<float>(kFramesPerSecond);
+  // Seen one step apart: a step is the director's interval.
+  const eng::Director* d = eng::Director::getInstance();
+  const float perSecond = d ? static_cast<float>(1.0 / d->getAnimationInterval()) : 60.f;
+  eng::Vec2 v = (n->getPosition() - before->second) * perSecond;
   // A node freed and another made at its address within a frame would read as a jump: ignore it.
   if (v.x * v.x + v.y * v.y > 4000.f * 4000.f) return {0, 0};
   return v;
