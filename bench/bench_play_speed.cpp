@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
     // Levels 1 to 6, until level 7 begins, for a few seeds in a row: one game is too short to time well.
     int64_t frames = 0;
     int games = 0;
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, interval = 0;
     for (uint64_t s = seed; s < seed + kGameSeeds; ++s) {
       Run run(s);
+      interval = run.driver.director().getAnimationInterval();
       const double w0 = wallSeconds(), c0 = threadCpuMs();
       bool wasRunning = false;
       for (int64_t f = 0; f < 60 * 3600; ++f, ++frames) {
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
       wall += wallSeconds() - w0;
       cpu += (threadCpuMs() - c0) / 1e3;
     }
-    const double gameSeconds = frames / desk::kFramesPerSecond;
+    const double gameSeconds = static_cast<double>(frames) * interval;
     std::printf(
         "bot games, seeds %llu-%llu, levels 1-6: %.0f game seconds (%d games) in %.3f s wall, %.3f s CPU\n",
         static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed + kGameSeeds - 1),
@@ -202,10 +203,12 @@ int main(int argc, char** argv) {
         "99th percentile %.3f ms\n",
         g->level, g->currentBoss ? g->currentBoss->kind.c_str() : "none", objects, calls, kStressFrames,
         mean(simMs), mean(drawMs), percentile(total, 0.5), percentile(total, 0.99));
-    verdict("stress scene simulation, per wall second", kStressFrames / desk::kFramesPerSecond / simWall,
-            "game s", kStressBudget, true);
-    verdict("stress scene simulation, per CPU second", kStressFrames / desk::kFramesPerSecond / simCpu,
-            "game s", kStressBudget, true);
+    verdict("stress scene simulation, per wall second",
+            kStressFrames * run.driver.director().getAnimationInterval() / simWall, "game s", kStressBudget,
+            true);
+    verdict("stress scene simulation, per CPU second",
+            kStressFrames * run.driver.director().getAnimationInterval() / simCpu, "game s", kStressBudget,
+            true);
     verdict("stress scene CPU per frame (simulation + draw submission, mean)", mean(total), "ms",
             kFrameBudgetMs, false);
     (void)wall;

@@ -38,7 +38,7 @@ TEST(InputMap, WindowInputBecomesTheScriptCommandThatMeansTheSame) {
        CommandKind::Press,
        {{1, 2}, {3, 4}},
        {1, 2}},
-      {"no finger", {E::TouchesBegan, {}, {}}, {}, std::nullopt, {}},
+      {"no finger", {E::TouchesBegan, {}, {}}, {}, std::nullopt, {}, {}},
       {"every finger moves",
        {E::TouchesMoved, {at(0, 5, 6), at(1, 7, 8)}, {}},
        {},
@@ -51,12 +51,12 @@ TEST(InputMap, WindowInputBecomesTheScriptCommandThatMeansTheSame) {
        CommandKind::Release,
        {{5, 6}},
        {3}},
-      {"tilt", {E::Tilt, {}, tilt}, {}, CommandKind::Tilt, {{0.25, -0.1}}},
-      {"background", {E::Background, {}, {}}, {}, CommandKind::Background, {}},
-      {"foreground", {E::Foreground, {}, {}}, {}, CommandKind::Foreground, {}},
-      {"quit", {E::Quit, {}, {}}, {}, CommandKind::Quit, {}},
-      {"pause taps the top bar", {E::Pause, {}, {}}, Point{320, 1030}, CommandKind::Tap, {{320, 1030}}},
-      {"pause with no game does nothing", {E::Pause, {}, {}}, std::nullopt, std::nullopt, {}},
+      {"tilt", {E::Tilt, {}, tilt}, {}, CommandKind::Tilt, {{0.25, -0.1}}, {}},
+      {"background", {E::Background, {}, {}}, {}, CommandKind::Background, {}, {}},
+      {"foreground", {E::Foreground, {}, {}}, {}, CommandKind::Foreground, {}, {}},
+      {"quit", {E::Quit, {}, {}}, {}, CommandKind::Quit, {}, {}},
+      {"pause taps the top bar", {E::Pause, {}, {}}, Point{320, 1030}, CommandKind::Tap, {{320, 1030}}, {}},
+      {"pause with no game does nothing", {E::Pause, {}, {}}, std::nullopt, std::nullopt, {}, {}},
   };
   for (const Case& c : cases) {
     Command cmd;
