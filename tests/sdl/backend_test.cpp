@@ -270,7 +270,8 @@ TEST_F(WindowBackend, FocusIsBackgroundAndForegroundAndMTogglesMute) {
 }
 
 TEST_F(WindowBackend, OpensPortraitAtMostNineTenthsOfTheDisplayHigh) {
-  backend.reset();
+  // Beside the fixture's window: closing it first would stop video, and a busy X server may refuse the
+  // connection made again at once.
   std::string error;
   auto tall = sdlb::Backend::create("window", {{640, 1136}, "Zentrova", dir.path()}, &error);
   ASSERT_NE(tall, nullptr) << error;
