@@ -1,8 +1,6 @@
 #include "window_loop.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -10,8 +8,7 @@
 #include "desktop_services.h"
 #include "engine/sprite.h"
 #include "game/game_scene.h"
-#include "input_map.h"
-#include "sdlbackend/backend.h"
+#include "player/weapon_chart.h"
 #include "top_bar.h"
 
 namespace desk {
@@ -30,77 +27,121 @@ std::optional<Point> pauseTapPoint(Driver& d) {
   return Point{p.x, p.y};
 }
 
+// Where a node is in the scene: the game's buttons sit in plain containers, neither scaled nor turned.
+eng::Vec2 scenePosition(const eng::Node* n) {
+  eng::Vec2 p = n->getPosition();
+  for (const eng::Node* a = n->getParent(); a && a->getParent(); a = a->getParent()) p += a->getPosition();
+  return p;
+}
+
 }  // namespace
 
-int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const std::string& header) {
-  using Clock = std::chrono::steady_clock;
-  std::FILE* record = nullptr;
+WindowLoop::WindowLoop(Driver& driver, RunPlan plan, const std::string& recordPath, const std::string& header)
+    : driver_(driver), session_(driver, std::move(plan)), last_(Clock::now()), lastPresent_(Clock::now()) {
   if (!recordPath.empty()) {
-    record = std::fopen(recordPath.c_str(), "w");
-    if (!record) {
+    record_ = std::fopen(recordPath.c_str(), "w");
+    if (!record_) {
       std::cerr << "zentrova: cannot record the game to " << recordPath << "\n";
     } else {
-      std::fputs(header.c_str(), record);
-      std::fflush(record);
+      std::fputs(header.c_str(), record_);
+      std::fflush(record_);
       std::cerr << "zentrova: recording this game to " << recordPath << "\n";
     }
   }
-  Session session(driver, std::move(plan));
-  session.setRecorder([record](const Command& c) {
-    if (!record || c.kind == CommandKind::Dump || c.kind == CommandKind::Screenshot) return;
-    std::fputs((formatCommand(c) + "\n").c_str(), record);
-    std::fflush(record);
+  session_.setRecorder([this](const Command& c) {
+    if (!record_ || c.kind == CommandKind::Dump || c.kind == CommandKind::Screenshot) return;
+    std::fputs((formatCommand(c) + "\n").c_str(), record_);
+    std::fflush(record_);
   });
+  // Over the field the ship fires into, the pointer is a crosshair; over the bar and the buttons, an arrow.
+  driver_.backend().setCrosshairArea([this](eng::Vec2 p) {
+    const zen::GameScene* g = driver_.gameScene();
+    return g && !driver_.services().isShowing() && !onTopBar(*g, p) &&
+           p.y > g->visibleSize.height - g->playAreaSize.height;
+  });
+}
 
-  const auto picture = std::chrono::duration<double>(1.0 / std::max(1, driver.backend().displayRefreshHz()));
-  std::chrono::duration<double> backlog{0};
-  auto last = Clock::now();
-  std::vector<sdlb::InputEvent> events;
-  bool running = true;
-  auto lastPresent = Clock::now();
-  while (running) {
-    const auto pictureStart = Clock::now();
-    events.clear();
-    const bool open = driver.backend().pollInput(events);
-    Command c;
-    for (const sdlb::InputEvent& e : events)
-      if (inputToCommand(e, e.kind == sdlb::InputEvent::Pause ? pauseTapPoint(driver) : std::nullopt, &c))
-        session.applyLive(c);
-    if (!open && !driver.quitRequested()) {
-      c.kind = CommandKind::Quit;
-      c.points.clear();
-      session.applyLive(c);
-    }
-    if (driver.quitRequested()) break;
+WindowLoop::~WindowLoop() {
+  driver_.backend().setCrosshairArea({});
+  if (record_) std::fclose(record_);
+}
 
-    // The director's interval is the step; read each time, as the game may change it.
-    const auto step = std::chrono::duration<double>(driver.director().getAnimationInterval());
-    const auto now = Clock::now();
-    backlog += now - last;
-    last = now;
-    backlog = std::min<std::chrono::duration<double>>(backlog, step * kMaxStepsPerPicture);
-    while (backlog >= step) {
-      if (!session.beforeFrame()) {
-        running = false;
-        break;
-      }
-      driver.frame();
-      backlog -= step;
-    }
-    // In the background nothing moves: redraw now and then (the window may be uncovered), not every refresh.
-    const bool still = !driver.director().isAnimating();
-    if (!still || Clock::now() - lastPresent >= std::chrono::milliseconds(250)) {
-      driver.backend().present(driver.director());
-      lastPresent = Clock::now();
-    }
-    // Without vsync present returns at once; do not spin faster than the display.
-    const auto spent = Clock::now() - pictureStart;
-    if (spent < picture * 0.9) std::this_thread::sleep_for(picture - spent);
+Targets WindowLoop::targets() {
+  Targets t;
+  t.pauseTap = pauseTapPoint(driver_);
+  const zen::GameScene* g = driver_.gameScene();
+  if (!g || driver_.services().isShowing()) return t;
+  std::vector<const zen::weaponChart*> charts;
+  for (const auto& chart : g->weaponCharts)
+    if (chart && chart->sprite) charts.push_back(chart.get());
+  std::sort(charts.begin(), charts.end(), [](const zen::weaponChart* a, const zen::weaponChart* b) {
+    return scenePosition(a->sprite.get()).x < scenePosition(b->sprite.get()).x;
+  });
+  for (const zen::weaponChart* chart : charts) {
+    const eng::Vec2 p = scenePosition(chart->sprite.get());
+    const std::string& w = chart->weaponName;
+    const bool selected = (w == "NORMAL_GUN" && g->normalGunSelected) ||
+                          (w == "MINIGUN" && g->minigunSelected) || (w == "BOMB" && g->bombSelected) ||
+                          (w == "ROCKET" && g->rocketSelected);
+    if (selected) t.selectedWeapon = static_cast<int>(t.weaponButtons.size());
+    t.weaponButtons.push_back({p.x, p.y});
   }
-  if (record) std::fclose(record);
+  t.firesByMoving = g->minigunSelected;
+  return t;
+}
+
+bool WindowLoop::picture() {
+  if (!running_) return false;
+  const auto pictureStart = Clock::now();
+  const auto frame = std::chrono::duration<double>(1.0 / std::max(1, driver_.backend().displayRefreshHz()));
+  events_.clear();
+  const bool open = driver_.backend().pollInput(events_);
+  for (const sdlb::InputEvent& e : events_) {
+    commands_.clear();
+    inputToCommands(e, targets(), &commands_);
+    for (Command& c : commands_) session_.applyLive(std::move(c));
+  }
+  if (!open && !driver_.quitRequested()) {
+    Command quit;
+    quit.kind = CommandKind::Quit;
+    session_.applyLive(quit);
+  }
+  if (driver_.quitRequested()) return running_ = false;
+
+  // The director's interval is the step; read each time, as the game may change it.
+  const auto step = std::chrono::duration<double>(driver_.director().getAnimationInterval());
+  const auto now = Clock::now();
+  backlog_ += now - last_;
+  last_ = now;
+  backlog_ = std::min<std::chrono::duration<double>>(backlog_, step * kMaxStepsPerPicture);
+  while (backlog_ >= step) {
+    if (!session_.beforeFrame()) return running_ = false;
+    driver_.frame();
+    backlog_ -= step;
+  }
+  // In the background nothing moves: redraw now and then (the window may be uncovered), not every refresh.
+  const bool still = !driver_.director().isAnimating();
+  if (!still || Clock::now() - lastPresent_ >= std::chrono::milliseconds(250)) {
+    driver_.backend().present(driver_.director());
+    lastPresent_ = Clock::now();
+  }
+  // Without vsync present returns at once; do not spin faster than the display.
+  const auto spent = Clock::now() - pictureStart;
+  if (spent < frame * 0.9) std::this_thread::sleep_for(frame - spent);
+  return true;
+}
+
+int WindowLoop::finish() {
   // Closing the window early is the player's choice: screenshots it cut off are named, not failed.
-  session.reportMissedScreenshots();
-  return driver.failed() ? 1 : 0;
+  session_.reportMissedScreenshots();
+  return driver_.failed() ? 1 : 0;
+}
+
+int runWindow(Driver& driver, RunPlan plan, const std::string& recordPath, const std::string& header) {
+  WindowLoop loop(driver, std::move(plan), recordPath, header);
+  while (loop.picture()) {
+  }
+  return loop.finish();
 }
 
 }  // namespace desk

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <unordered_map>
 
 #include "engine/file_utils.h"
@@ -21,6 +22,10 @@ namespace sdlb {
 namespace {
 constexpr float kDisplayShare = 0.9f;
 constexpr double kStickDeadZone = 0.2;
+// The right trigger fires as it passes this far in and is ready again once let out past the other.
+constexpr Sint16 kTriggerPull = 16000, kTriggerRelease = 8000;
+// The aim mark's radius in scene points.
+constexpr float kAimMarkRadius = 18.f;
 constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
 
 }  // namespace
@@ -43,6 +48,57 @@ struct Backend::Impl {
   int nextFingerId = 1;
   SDL_GameController* pad = nullptr;
   eng::Acceleration lastTilt = tiltFor(0, 0);
+  std::set<SDL_Scancode> held;  // from key events: pushed and real keys alike
+  eng::Vec2 aim;                // see aimPoint()
+  bool aimShown = false;
+  bool triggerPulled = false;
+  Uint64 lastPoll = 0;
+  std::function<bool(eng::Vec2)> crosshairAt;
+  SDL_Cursor* crosshair = nullptr;
+  SDL_Cursor* arrow = nullptr;
+  bool crosshairOn = false;
+
+  bool inPicture(eng::Vec2 p) const {
+    return p.x >= 0 && p.y >= 0 && p.x <= opt.logicalSize.width && p.y <= opt.logicalSize.height;
+  }
+  void pointAt(eng::Vec2 p) {
+    const bool want = inPicture(p) && crosshairAt && crosshairAt(p);
+    if (want == crosshairOn) return;
+    if (!crosshair) crosshair = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+    if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    SDL_SetCursor(want ? crosshair : arrow);
+    crosshairOn = want;
+  }
+  void openPad(int index) {
+    pad = SDL_GameControllerOpen(index);
+    triggerPulled = false;
+  }
+  bool isPad(SDL_JoystickID id) const {
+    return pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
+  }
+  // A stick axis from -1 to 1, nothing inside the dead zone.
+  double stick(SDL_GameControllerAxis a) const {
+    const double v = SDL_GameControllerGetAxis(pad, a) / 32767.0;
+    return std::abs(v) < kStickDeadZone ? 0.0 : std::clamp(v, -1.0, 1.0);
+  }
+  void drawAimMark() {
+    const Letterbox& box = renderer->letterbox();
+    const float x = box.offsetX + aim.x * box.scale,
+                y = box.offsetY + (opt.logicalSize.height - aim.y) * box.scale;
+    const float r = kAimMarkRadius * box.scale;
+    SDL_FPoint ring[25];
+    for (int i = 0; i < 25; ++i) {
+      const float a = static_cast<float>(i) * 6.2831853f / 24.f;
+      ring[i] = {x + r * std::cos(a), y + r * std::sin(a)};
+    }
+    SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdlRenderer, 255, 255, 255, 220);
+    SDL_RenderDrawLinesF(sdlRenderer, ring, 25);
+    SDL_RenderDrawLineF(sdlRenderer, x - r * 1.4f, y, x - r * 0.5f, y);
+    SDL_RenderDrawLineF(sdlRenderer, x + r * 0.5f, y, x + r * 1.4f, y);
+    SDL_RenderDrawLineF(sdlRenderer, x, y - r * 1.4f, x, y - r * 0.5f);
+    SDL_RenderDrawLineF(sdlRenderer, x, y + r * 0.5f, x, y + r * 1.4f);
+  }
 
   ~Impl() {
     renderer.reset();  // before the SDL renderer that its textures live in
@@ -50,6 +106,8 @@ struct Backend::Impl {
     textures.reset();
     audio.reset();
     if (pad) SDL_GameControllerClose(pad);
+    if (crosshair) SDL_FreeCursor(crosshair);
+    if (arrow) SDL_FreeCursor(arrow);
     if (screenshot) SDL_DestroyTexture(screenshot);
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     if (window) SDL_DestroyWindow(window);
@@ -163,6 +221,8 @@ std::unique_ptr<Backend> Backend::create(const std::string& name, const BackendO
   if (!o.assetsDir.empty()) eng::FileUtils::setAssetRoot(o.assetsDir);
   if (!kind->open(m, fail)) return nullptr;
   m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize);
+  m.aim = {o.logicalSize.width * 0.5f, o.logicalSize.height * 0.7f};
+  m.lastPoll = SDL_GetTicks64();
   m.textures = std::make_unique<SdlTextureCache>(o.assetsDir);
   m.fonts = std::make_unique<SdlFontCache>(o.assetsDir);
   return b;
@@ -200,7 +260,24 @@ void Backend::present(eng::Director& d) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(m.sdlRenderer, &w, &h);
   m.drawInto(d, w, h);
+  if (m.aimShown && m.pad) m.drawAimMark();
   SDL_RenderPresent(m.sdlRenderer);
+}
+
+void Backend::setCrosshairArea(std::function<bool(eng::Vec2)> inPlayArea) {
+  impl_->crosshairAt = std::move(inPlayArea);
+  if (!impl_->crosshairAt && impl_->crosshairOn) {
+    SDL_SetCursor(impl_->arrow);
+    impl_->crosshairOn = false;
+  }
+}
+
+eng::Vec2 Backend::aimPoint() const {
+  return impl_->aim;
+}
+
+bool Backend::aimMarkShown() const {
+  return impl_->aimShown && impl_->pad;
 }
 
 bool Backend::renderToPng(eng::Director& d, const std::string& path) {
@@ -242,7 +319,7 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
   bool running = true;
   auto push = [&](InputEvent::Kind kind, eng::Touch t) {
     // Finger events of one kind that arrive together form one event with several touches.
-    if (!out.empty() && out.back().kind == kind && kind != InputEvent::Tilt) {
+    if (!out.empty() && out.back().kind == kind) {
       auto& ts = out.back().touches;
       auto same = std::find_if(ts.begin(), ts.end(), [&](const eng::Touch& o) { return o.id == t.id; });
       if (same == ts.end()) {
@@ -254,7 +331,8 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
         return;
       }
     }
-    InputEvent e{kind, {t}, {}};
+    InputEvent e(kind);
+    e.touches.push_back(t);
     out.push_back(std::move(e));
   };
   auto touch = [](int id, eng::Vec2 at) {
@@ -263,44 +341,72 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
     t.location = at;
     return t;
   };
+  auto fire = [&] {
+    InputEvent e(InputEvent::Fire);
+    e.at = m.aim;
+    out.push_back(e);
+  };
+  auto weapon = [&](InputEvent::Kind kind, int n) {
+    InputEvent e(kind);
+    e.weapon = n;
+    out.push_back(e);
+  };
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT:
-        out.push_back({InputEvent::Quit, {}, {}});
+        out.push_back(InputEvent(InputEvent::Quit));
         running = false;
         break;
       case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({InputEvent::Background, {}, {}});
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back({InputEvent::Foreground, {}, {}});
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          m.held.clear();  // keys let go elsewhere never tell us
+          out.push_back(InputEvent(InputEvent::Background));
+        }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          out.push_back(InputEvent(InputEvent::Foreground));
         break;
-      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        m.held.erase(ev.key.keysym.scancode);
+        break;
+      case SDL_KEYDOWN: {
+        m.held.insert(ev.key.keysym.scancode);
         if (ev.key.repeat) break;
-        if (ev.key.keysym.sym == SDLK_F11) {
+        const SDL_Keycode key = ev.key.keysym.sym;
+        if (key == SDLK_F11) {
           const bool full = SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(m.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        } else if (ev.key.keysym.sym == SDLK_m) {
+        } else if (key == SDLK_m) {
           m.audio->setMuted(!m.audio->isMuted());
-        } else if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_p) {
-          out.push_back({InputEvent::Pause, {}, {}});
+        } else if (key == SDLK_ESCAPE || key == SDLK_p) {
+          out.push_back(InputEvent(InputEvent::Pause));
+        } else if (key >= SDLK_1 && key <= SDLK_4) {
+          weapon(InputEvent::Weapon, static_cast<int>(key - SDLK_1));
+        } else if (key == SDLK_SPACE) {
+          fire();
         }
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
         m.mouseDown = true;
-        push(InputEvent::TouchesBegan, touch(0, m.toScene(ev.button.x, ev.button.y)));
+        m.aim = m.toScene(ev.button.x, ev.button.y);
+        push(InputEvent::TouchesBegan, touch(0, m.aim));
         break;
-      case SDL_MOUSEMOTION:
-        if (ev.motion.which == SDL_TOUCH_MOUSEID || !m.mouseDown) break;
-        push(InputEvent::TouchesMoved, touch(0, m.toScene(ev.motion.x, ev.motion.y)));
+      case SDL_MOUSEMOTION: {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        const eng::Vec2 at = m.toScene(ev.motion.x, ev.motion.y);
+        m.pointAt(at);
+        if (m.inPicture(at)) m.aim = at;  // where the pointer rests is where Space fires
+        if (m.mouseDown) push(InputEvent::TouchesMoved, touch(0, at));
         break;
-      case SDL_MOUSEBUTTONUP: {
+      }
+      case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !m.mouseDown)
           break;
         m.mouseDown = false;
         push(InputEvent::TouchesEnded, touch(0, m.toScene(ev.button.x, ev.button.y)));
         break;
-      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -309,6 +415,7 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
         auto it = m.fingers.find(ev.tfinger.fingerId);
         if (ev.type == SDL_FINGERDOWN) {
           if (it == m.fingers.end()) it = m.fingers.emplace(ev.tfinger.fingerId, m.nextFingerId++).first;
+          m.aim = at;
           push(InputEvent::TouchesBegan, touch(it->second, at));
         } else if (it != m.fingers.end()) {
           const bool up = ev.type == SDL_FINGERUP;
@@ -318,12 +425,45 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
-        if (!m.pad) m.pad = SDL_GameControllerOpen(ev.cdevice.which);
+        if (!m.pad) m.openPad(ev.cdevice.which);
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
-        if (m.pad && SDL_GameControllerFromInstanceID(ev.cdevice.which) == m.pad) {
+        if (m.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m.pad)) == ev.cdevice.which) {
           SDL_GameControllerClose(m.pad);
           m.pad = nullptr;
+          m.aimShown = false;
+          // Another pad still plugged in takes over.
+          for (int i = 0; i < SDL_NumJoysticks() && !m.pad; ++i)
+            if (SDL_IsGameController(i)) m.openPad(i);
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (!m.isPad(ev.cbutton.which)) break;
+        switch (ev.cbutton.button) {
+          case SDL_CONTROLLER_BUTTON_A:
+            fire();
+            break;
+          case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            weapon(InputEvent::CycleWeapon, -1);
+            break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            weapon(InputEvent::CycleWeapon, 1);
+            break;
+          case SDL_CONTROLLER_BUTTON_START:
+            out.push_back(InputEvent(InputEvent::Pause));
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (!m.isPad(ev.caxis.which) || ev.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) break;
+        // The trigger fires as it passes half way, once per pull.
+        if (!m.triggerPulled && ev.caxis.value > kTriggerPull) {
+          m.triggerPulled = true;
+          fire();
+        } else if (m.triggerPulled && ev.caxis.value < kTriggerRelease) {
+          m.triggerPulled = false;
         }
         break;
       default:
@@ -332,23 +472,34 @@ bool Backend::pollInput(std::vector<InputEvent>& out) {
   }
   if (m.fingers.empty()) m.nextFingerId = 1;
 
-  // The held tilt: keys win over the stick.
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
-  double right = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) - (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]);
-  double up = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) - (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]);
-  if (right == 0 && up == 0 && m.pad) {
-    auto axis = [&](SDL_GameControllerAxis a) {
-      const double v = SDL_GameControllerGetAxis(m.pad, a) / 32767.0;
-      return std::abs(v) < kStickDeadZone ? 0.0 : std::clamp(v, -1.0, 1.0);
-    };
-    right = axis(SDL_CONTROLLER_AXIS_LEFTX);
-    up = -axis(SDL_CONTROLLER_AXIS_LEFTY);  // the stick's y grows downward
+  // The held tilt: keys win over the left stick.
+  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return m.held.count(a) || m.held.count(b) ? 1.0 : 0.0; };
+  double right = held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A);
+  double up = held(SDL_SCANCODE_UP, SDL_SCANCODE_W) - held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S);
+  const Uint64 now = SDL_GetTicks64();
+  const double dt = std::min(0.1, (now - m.lastPoll) / 1000.0);
+  m.lastPoll = now;
+  if (m.pad) {
+    if (right == 0 && up == 0) {
+      right = m.stick(SDL_CONTROLLER_AXIS_LEFTX);
+      up = -m.stick(SDL_CONTROLLER_AXIS_LEFTY);  // the stick's y grows downward
+    }
+    // The right stick moves the aim mark, at full tilt across the picture's width in a second.
+    const double ax = m.stick(SDL_CONTROLLER_AXIS_RIGHTX), ay = -m.stick(SDL_CONTROLLER_AXIS_RIGHTY);
+    if (ax != 0 || ay != 0) {
+      const eng::Size s = m.opt.logicalSize;
+      const double speed = s.width * dt;
+      m.aim = {std::clamp(static_cast<float>(m.aim.x + ax * speed), 0.f, s.width),
+               std::clamp(static_cast<float>(m.aim.y + ay * speed), 0.f, s.height)};
+      m.aimShown = true;
+    }
   }
   const eng::Acceleration tilt = tiltFor(right, up);
   if (tilt.x != m.lastTilt.x || tilt.y != m.lastTilt.y) {
     m.lastTilt = tilt;
-    InputEvent e{InputEvent::Tilt, {}, tilt};
-    out.push_back(std::move(e));
+    InputEvent e(InputEvent::Tilt);
+    e.tilt = tilt;
+    out.push_back(e);
   }
   return running;
 }

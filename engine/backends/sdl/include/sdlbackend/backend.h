@@ -1,6 +1,7 @@
 // The desktop backend: window, renderer, images, fonts, audio and input through SDL2. No SDL type here.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +20,25 @@ struct BackendOptions {
 
 // Already in scene points (origin bottom-left), after letterboxing.
 struct InputEvent {
-  // Pause: Esc or P was pressed; the program turns it into the game's own pause tap.
-  enum Kind { TouchesBegan, TouchesMoved, TouchesEnded, Tilt, Background, Foreground, Quit, Pause } kind;
+  enum Kind {
+    TouchesBegan,
+    TouchesMoved,
+    TouchesEnded,
+    Tilt,
+    Background,
+    Foreground,
+    Quit,
+    Pause,        // Esc, P or the pad's Start
+    Weapon,       // keys 1 to 4: weapon is 0 to 3, the buttons left to right
+    CycleWeapon,  // a shoulder button: weapon is -1 or +1
+    Fire,         // Space, the pad's right trigger or A: at is the point aimed at
+  };
+  explicit InputEvent(Kind k = Quit) : kind(k) {}
+  Kind kind;
   std::vector<eng::Touch> touches;  // touch kinds: id and location only (the mouse is 0, fingers from 1)
   eng::Acceleration tilt;           // Tilt: the held reading; kRestTilt when nothing is held
+  int weapon = 0;
+  eng::Vec2 at;
 };
 
 // The accelerometer reading at which the ship stands still.
@@ -65,8 +81,16 @@ class Backend {
   eng::Size windowSize() const;
   // Window mode: drains SDL events into out (F11 fullscreen and M mute are handled here). False on quit.
   bool pollInput(std::vector<InputEvent>& out);
-  // Draws the running scene and shows it (vsync). Window mode only; headless does nothing.
+  // Draws the running scene, the pad's aim mark once the right stick has moved it, and shows them (vsync).
+  // Window mode only; headless does nothing.
   void present(eng::Director& d);
+  // Over the picture the pointer is a crosshair where inPlayArea (asked with the scene point as the pointer
+  // moves) says so, else the arrow. An empty function: always the arrow.
+  void setCrosshairArea(std::function<bool(eng::Vec2)> inPlayArea);
+  // Where fire aims: the pointer's last place over the picture, the last click or touch, or the aim mark the
+  // pad's right stick moves. Starts in the middle of the upper picture.
+  eng::Vec2 aimPoint() const;
+  bool aimMarkShown() const;
   // The display's refresh rate, 60 when unknown.
   int displayRefreshHz() const;
   // Renders the current scene into a PNG with the same drawing code in both modes. False and a warning
