@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app_driver.h"
+#include "engine/director.h"
 #include "fixtures.h"
 #include "game/game_scene.h"
 #include "window_loop.h"
@@ -40,16 +41,26 @@ class Controls : public ::testing::Test {
     if (padIndex >= 0) SDL_JoystickDetachVirtual(padIndex);
   }
 
-  // Runs pictures until the condition holds, for at most about two seconds of real time.
+  // One picture. Windows of other tests on the same virtual screen may take the focus, which sends this
+  // game to the background: it is brought back at once.
+  void picture() {
+    loop->picture();
+    if (!driver.director().isAnimating()) {
+      desk::Command back;
+      back.kind = desk::CommandKind::Foreground;
+      driver.apply(back);
+    }
+  }
+  // Runs pictures until the condition holds, for at most about eight seconds of real time.
   bool until(const std::function<bool()>& done) {
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < 480; ++i) {
       if (done()) return true;
-      loop->picture();
+      picture();
     }
     return done();
   }
   void pictures(int n) {
-    for (int i = 0; i < n; ++i) loop->picture();
+    for (int i = 0; i < n; ++i) picture();
   }
   zen::GameDump game() {
     desk::DumpState s = driver.capture();
