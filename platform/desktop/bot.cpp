@@ -83,15 +83,12 @@ bool selected(const zen::GameScene& g, std::string_view w) {
 
 eng::Vec2 Bot::velocityOf(const eng::Node* n) const {
   auto before = std::lower_bound(lastSeen_.begin(), lastSeen_.end(), n,
-                                 [](const auto& seen, const eng::Node* key) { return seen.first < key; });
-  if (before == lastSeen_.end() || before->first != n) return {0, 0};
+                                 [](const Seen& seen, const eng::Node* key) { return seen.node < key; });
+  if (before == lastSeen_.end() || before->node != n || before->alive.get() != n) return {0, 0};
   // Seen one step apart: a step is the director's interval.
   const eng::Director* d = eng::Director::getInstance();
   const float perSecond = d ? static_cast<float>(1.0 / d->getAnimationInterval()) : 60.f;
-  eng::Vec2 v = (n->getPosition() - before->second) * perSecond;
-  // A node freed and another made at its address within a frame would read as a jump: ignore it.
-  if (v.x * v.x + v.y * v.y > 4000.f * 4000.f) return {0, 0};
-  return v;
+  return (n->getPosition() - before->at) * perSecond;
 }
 
 void Bot::observe(const zen::GameScene& g) {
@@ -100,7 +97,7 @@ void Bot::observe(const zen::GameScene& g) {
   threats_.clear();
   auto add = [&](const eng::Node* n, float extra) {
     if (!n || !n->getParent()) return;
-    seen_.emplace_back(n, n->getPosition());
+    seen_.push_back({n, eng::WeakPtr<eng::Node>(const_cast<eng::Node*>(n)), n->getPosition()});
     threats_.push_back({n->getPosition(), velocityOf(n), halfExtent(n) + extra});
   };
   const float shipHalf =
@@ -116,7 +113,7 @@ void Bot::observe(const zen::GameScene& g) {
   for (const auto& b : g.bossBullets)
     if (zen::isLive(b)) add(b->sprite.get(), shipHalf * 0.7f);
   if (g.currentBoss && g.currentBoss->sprite) add(g.currentBoss->sprite.get(), shipHalf);
-  std::sort(seen_.begin(), seen_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(seen_.begin(), seen_.end(), [](const Seen& a, const Seen& b) { return a.node < b.node; });
 }
 
 void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out) {

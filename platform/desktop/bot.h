@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/node.h"
 #include "engine/types.h"
 #include "script.h"
 
@@ -49,8 +50,14 @@ class Bot {
   int64_t framesSinceChoice_ = 0;
   double lastTiltX_ = 0, lastTiltY_ = -0.583;
   // Positions seen last frame and this one, sorted by node: velocities come from the difference. Looked
-  // up only, never walked in that order, so the addresses used as keys decide nothing.
-  std::vector<std::pair<const eng::Node*, eng::Vec2>> lastSeen_, seen_;
+  // up only, never walked in that order, so the addresses used as keys decide nothing; the weak handle
+  // tells a node that lived on from a new one made at a freed node's address.
+  struct Seen {
+    const eng::Node* node;
+    eng::WeakPtr<eng::Node> alive;
+    eng::Vec2 at;
+  };
+  std::vector<Seen> lastSeen_, seen_;
   std::vector<Threat> threats_;
 };
 

@@ -115,6 +115,7 @@ class WeakPtr {
   WeakPtr(const WeakPtr& o) : c_(o.c_) {
     if (c_) ++c_->handles;
   }
+  WeakPtr(WeakPtr&& o) noexcept : c_(std::exchange(o.c_, nullptr)) {}
   WeakPtr& operator=(WeakPtr o) noexcept {
     std::swap(c_, o.c_);
     return *this;
