@@ -6,6 +6,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/particle_system.h"
+#include "opponents/bars.h"
 #include "opponents/draws.h"
 #include "player/pocisk.h"
 
@@ -18,16 +19,6 @@ constexpr eng::Color4F kWhite{1.f, 1.f, 1.f, 1.f};
 constexpr int kFlightTag = 100;
 // Tries before setDestination gives up on a screen too small to hold a point 100 away on both axes.
 constexpr int kDestinationTries = 1000;
-
-eng::Size visible() {
-  eng::Director* d = eng::Director::getInstance();
-  return d ? d->getVisibleSize() : eng::Size{};
-}
-
-void drawBar(eng::DrawNode* node, float a, float b, eng::Color4F fill) {
-  const eng::Vec2 corners[4] = {{0.f, 0.f}, {0.f, b}, {a, b}, {a, 0.f}};
-  node->drawPolygon(corners, 4, fill, 1.f, kWhite);
-}
 
 bool movesByCurves(const std::string& kind) {
   return kind == "FAST-SMALL" || kind == "MIDDLE-MIDDLE-FAST" || kind == "PADAKA" || kind == "BRUMVAL" ||

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/director.h"
+#include "opponents/bars.h"
 #include "opponents/draws.h"
 #include "player/pocisk.h"
 
@@ -14,16 +15,6 @@ constexpr eng::Color4F kRed{1.f, 0.f, 0.f, 1.f};
 constexpr eng::Color4F kWhite{1.f, 1.f, 1.f, 1.f};
 // The shield's bounce finds a flight by this tag.
 constexpr int kFlightTag = 100;
-
-eng::Size visible() {
-  eng::Director* d = eng::Director::getInstance();
-  return d ? d->getVisibleSize() : eng::Size{};
-}
-
-void drawBar(eng::DrawNode* node, float a, float b, eng::Color4F fill) {
-  const eng::Vec2 corners[4] = {{0.f, 0.f}, {0.f, b}, {a, b}, {a, 0.f}};
-  node->drawPolygon(corners, 4, fill, 1.f, kWhite);
-}
 
 }  // namespace
 
