@@ -9,28 +9,10 @@
 #include <new>
 #include <string>
 
+#include "count_allocations.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/particle_system.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// GCC takes malloc inside a replaced operator new for a mismatch with the replaced delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 

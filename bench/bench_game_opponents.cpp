@@ -14,11 +14,10 @@
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
-#include "engine/label.h"
-#include "engine/texture.h"
+#include "fake_caches.h"
 #include "game/game_scene.h"
 #include "opponents/boss.h"
-#include "opponents/enemy.h"
+#include "play_stress.h"
 #include "player/player.h"
 
 namespace {
@@ -30,68 +29,10 @@ constexpr int kWarmUpSteps = 120;
 
 const char* const kLateKinds[] = {"PADAKA", "BRUMVAL", "LEŚNE ŚMIETNIKI", "KISIEL NA BALKONIE"};
 
-class Tex : public eng::Texture {
- public:
-  explicit Tex(const std::string& p) {
-    path_ = p;
-    width_ = 128;
-    height_ = 128;
-  }
-};
-
-class Textures : public eng::TextureCache {
- public:
-  eng::Texture* addImage(const std::string& f) override {
-    auto& t = cache_[f];
-    if (!t) t = eng::RefPtr<eng::Texture>(new Tex(f));
-    return t.get();
-  }
-  eng::Texture* getTextureForKey(const std::string& f) const override {
-    auto it = cache_.find(f);
-    return it == cache_.end() ? nullptr : it->second.get();
-  }
-
- private:
-  std::map<std::string, eng::RefPtr<eng::Texture>> cache_;
-};
-
-class Fonts : public eng::FontCache {
- public:
-  eng::Size measure(const std::string& text, const std::string&, float size) override {
-    return {text.size() * size * 0.5f, size};
-  }
-  eng::Texture* render(const std::string&, const std::string&, float) override { return nullptr; }
-};
-
-// A level-14 fight as the level-up starts it, with the field of ships kept on.
-void startFight(zen::GameScene& g, const std::string& kind) {
-  g.level = 14;
-  g.spawnInterval = static_cast<double>(0.08f);
-  g.enemyMoveDuration = 1.5999999f;
-  g.playerShip->hp = 1e9f;  // the boss's fire must not end the game
-  const bool rockets = kind != "BRUMVAL";
-  g.currentBoss = std::make_unique<zen::boss>(
-      static_cast<int16_t>(14), kind, &g, rockets ? g.effect("rocket.plist") : eng::ValueMap{},
-      kind == "KISIEL NA BALKONIE" ? g.effect("ufo_effect.plist") : eng::ValueMap{});
-  g.schedule([&g](float dt) { g.scheduledBossUpdate(dt); }, "scheduledBossUpdate", 1.f / 30.f, 4294967295u,
-             0.f);
-  g.schedule([&g](float dt) { g.focusOnBoss(dt); }, "focusOnBoss", 1.f / 30.f, 4294967295u, 0.f);
-  g.schedule([&g](float dt) { g.checkBombEnemies(dt); }, "checkBombEnemies", 0.5f, 4294967295u, 0.f);
-  // The laser pair, then a full wave's worth of ships: 1.6 s of paths at one ship every 0.08 s.
-  for (int i = 0; i < 2; ++i) {
-    g.laserEnemies.push_back(std::make_unique<zen::enemy>("enemy.png", &g, 14, false, "NORMAL"));
-    g.laserEnemies.back()->moveEnemy(g.enemyMoveDuration, g.playAreaSize);
-    g.laserEnemies.back()->sprite->setTag(15);
-  }
-  g.laserPairActive = true;
-  for (int i = 0; i < 20; ++i) g.spawnStatkow(0.f);
-  g.enemiesActive = true;
-}
-
 void BM_Level14BossFight(benchmark::State& state) {
   const std::string kind = kLateKinds[state.range(0)];
-  Textures textures;
-  Fonts fonts;
+  fake::Textures textures;
+  fake::Fonts fonts;
   eng::Services services;
   services.textures = &textures;
   services.fonts = &fonts;
@@ -113,7 +54,7 @@ void BM_Level14BossFight(benchmark::State& state) {
       scene = zen::GameScene::createScene();
       director->runWithScene(scene.get());
       director->step();
-      startFight(*scene, kind);
+      stress::startFight(*scene, kind);
       for (int i = 0; i < kWarmUpSteps; ++i) director->step();
       left = kStepsPerFight;
       state.ResumeTiming();
