@@ -1,9 +1,5 @@
 // The whole program on damaged assets: one file of each kind missing, cut in half or replaced by random
 // bytes. The game still reaches a running game, with one warning naming the file and no crash.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +7,8 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "program_run.h"
 
 namespace {
 
@@ -34,10 +32,7 @@ const Damage kDamages[] = {
     {"game_music.mp3", "halved", false},     {"game_music.mp3", "random", false},
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testrun::slurp;
 
 class DamagedAssets : public ::testing::Test {
  protected:
@@ -67,38 +62,15 @@ class DamagedAssets : public ::testing::Test {
     return assets;
   }
 
-  struct Result {
-    int status = -1;
-    std::string out, err;
-  };
+  using Result = testrun::RunResult;
 
   // Starts a game from the menu and dumps once it runs.
   Result play(const fs::path& assets, const std::string& tag) {
-    const fs::path script = dir_ / (tag + ".script"), out = dir_ / (tag + ".out"),
-                   err = dir_ / (tag + ".err");
+    const fs::path script = dir_ / (tag + ".script");
     std::ofstream(script) << "1.0 tap 320 700\n2.5 dump\n";
-    pid_t pid = fork();
-    if (pid == 0) {
-      int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-          fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(fo, 1);
-      dup2(fe, 2);
-      std::vector<std::string> args = {ZENTROVA_BIN, "--headless",   "--seed",   "5",
-                                       "--until",    "2.5",          "--assets", assets.string(),
-                                       "--script",   script.string()};
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(ZENTROVA_BIN, argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    return testrun::runProgram(ZENTROVA_BIN, dir_,
+                               {"--headless", "--seed", "5", "--until", "2.5", "--assets", assets.string(),
+                                "--script", script.string()});
   }
 
   fs::path dir_;

@@ -1,8 +1,4 @@
 // Runs the built zentrova program headless, as the outside tests do, and reads its dumps.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,11 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using Json = nlohmann::ordered_json;
+using testrun::slurp;
 
 struct Result {
   int status = -1;
@@ -49,37 +48,11 @@ class Program : public ::testing::Test {
     return path;
   }
 
-  std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
   // Runs the program with these arguments; stdinText goes to its standard input.
   Result run(std::vector<std::string> args, const std::string& stdinText = "",
              const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-    std::ofstream(in) << stdinText;
-    pid_t pid = fork();
-    if (pid == 0) {
-      int fi = open(in.c_str(), O_RDONLY), fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-          fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(fi, 0);
-      dup2(fo, 1);
-      dup2(fe, 2);
-      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(ZENTROVA_BIN)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(ZENTROVA_BIN, argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    testrun::RunResult r = testrun::runProgram(ZENTROVA_BIN, dir_, std::move(args), env, stdinText);
+    return {r.status, std::move(r.out), std::move(r.err)};
   }
 
   fs::path dir_;

@@ -1,8 +1,4 @@
 // Fires every weapon through the program's own script and reads the state after each shot.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "program_run.h"
 
 namespace {
 
@@ -21,24 +19,11 @@ using nlohmann::json;
 std::vector<json> runDumps(std::vector<std::string> args, int* status) {
   char templ[] = "/tmp/zentrova-weapons-XXXXXX";
   if (!mkdtemp(templ)) return {};
-  const fs::path dir = templ, out = dir / "stdout";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int fe = open("/dev/null", O_WRONLY);
-    dup2(fo, 1);
-    dup2(fe, 2);
-    std::vector<char*> argv{const_cast<char*>(ZENTROVA_BIN)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(ZENTROVA_BIN, argv.data());
-    _exit(127);
-  }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  const fs::path dir = templ;
+  const testrun::RunResult r = testrun::runProgram(ZENTROVA_BIN, dir, std::move(args));
+  *status = r.status;
   std::vector<json> dumps;
-  std::ifstream in(out);
+  std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);) dumps.push_back(json::parse(line));
   fs::remove_all(dir);
   return dumps;
@@ -101,8 +86,8 @@ TEST(WeaponsScript, EveryWeaponFiresAndTheDumpFollowsEachShot) {
   EXPECT_EQ(dumps[7]["game"]["counts"]["playerBullets"], 0) << "the bomb's sprite went with its blast";
   // The bomb fell 282 points above the ship, inside its range of 350: the ship takes 7 of its own. A
   // falling meteor may scratch it too, 0.4 for each frame of contact.
-  const double beyond = dumps[6]["game"]["player"]["hp"].get<double>() - 7 -
-                        dumps[7]["game"]["player"]["hp"].get<double>();
+  const double beyond =
+      dumps[6]["game"]["player"]["hp"].get<double>() - 7 - dumps[7]["game"]["player"]["hp"].get<double>();
   EXPECT_GE(beyond, -1e-3);
   EXPECT_NEAR(beyond / 0.4, std::round(beyond / 0.4), 1e-2);
 }

@@ -2,10 +2,6 @@
 // headless must print the dumps recorded with it, field by field. A change that alters play on purpose
 // records it again (tools/golden: `cmake --build build --target golden`) and says why in its commit.
 // Also: the bot's whole games, run twice with the same seed, give the same dumps.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,27 +24,11 @@ using nlohmann::json;
 std::string run(std::vector<std::string> args, int* status) {
   char templ[] = "/tmp/zentrova-golden-XXXXXX";
   if (!mkdtemp(templ)) return {};
-  const fs::path dir = templ, out = dir / "stdout";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int fe = open("/dev/null", O_WRONLY);
-    dup2(fo, 1);
-    dup2(fe, 2);
-    std::vector<char*> argv{const_cast<char*>(ZENTROVA_BIN)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(ZENTROVA_BIN, argv.data());
-    _exit(127);
-  }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
+  const fs::path dir = templ;
+  testrun::RunResult r = testrun::runProgram(ZENTROVA_BIN, dir, std::move(args));
+  *status = r.status;
   fs::remove_all(dir);
-  return text.str();
+  return std::move(r.out);
 }
 
 std::vector<json> parseLines(const std::string& text) {

@@ -31,7 +31,7 @@ TEST(SamePicture, AWindowFrameAndItsHeadlessReplayDrawTheSamePixels) {
   std::vector<std::string> window = common;
   window.insert(window.end(), {"--store", dir.file("store"), "--script", dir.file("start.script"),
                                "--screenshot-at", "2.5:" + windowShot.string()});
-  const sdlt::RunResult w = sdlt::runProgram(
+  const testrun::RunResult w = testrun::runProgram(
       ZENTROVA_BIN, dir.path(), window,
       {{"XDG_STATE_HOME", dir.path()}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"}});
   if (w.err.find("did not open") != std::string::npos) GTEST_SKIP() << w.err;
@@ -40,7 +40,7 @@ TEST(SamePicture, AWindowFrameAndItsHeadlessReplayDrawTheSamePixels) {
   std::vector<std::string> replay = common;
   replay.insert(replay.end(), {"--headless", "--script", dir.file("zentrova/last-game.script"),
                                "--screenshot-at", "2.5:" + headlessShot.string()});
-  const sdlt::RunResult h = sdlt::runProgram(ZENTROVA_BIN, dir.path(), replay);
+  const testrun::RunResult h = testrun::runProgram(ZENTROVA_BIN, dir.path(), replay);
   ASSERT_EQ(h.status, 0) << h.err;
 
   SDL_Surface* a = loadArgb(windowShot);

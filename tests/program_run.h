@@ -1,5 +1,5 @@
-// Runs the built zentrova program with arguments and extra environment, for the tests that need the whole
-// game.
+// Runs the built zentrova program with arguments, extra environment and standard input, for the tests that
+// need the whole game.
 #pragma once
 
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace sdlt {
+namespace testrun {
 
 struct RunResult {
   int status = -1;
@@ -25,14 +25,18 @@ inline std::string slurp(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Output goes through files in dir, so that a chatty program cannot fill a pipe and stall.
+// Output goes through files in dir, so that a chatty program cannot fill a pipe and stall. Without
+// stdinText the program reads nothing.
 inline RunResult runProgram(const std::string& program, const std::filesystem::path& dir,
                             std::vector<std::string> args,
-                            const std::vector<std::pair<std::string, std::string>>& env = {}) {
-  const auto out = dir / "run.stdout", err = dir / "run.stderr";
+                            const std::vector<std::pair<std::string, std::string>>& env = {},
+                            const std::string& stdinText = "") {
+  const auto in = dir / "run.stdin", out = dir / "run.stdout", err = dir / "run.stderr";
+  if (!stdinText.empty()) std::ofstream(in) << stdinText;
   const pid_t pid = fork();
   if (pid == 0) {
-    const int fi = open("/dev/null", O_RDONLY), fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+    const int fi = open(stdinText.empty() ? "/dev/null" : in.c_str(), O_RDONLY),
+              fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
               fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fi, 0);
     dup2(fo, 1);
@@ -53,4 +57,4 @@ inline RunResult runProgram(const std::string& program, const std::filesystem::p
   return r;
 }
 
-}  // namespace sdlt
+}  // namespace testrun
