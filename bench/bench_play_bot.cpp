@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_driver.h"
+#include "bot_driver.h"
 #include "game/game_scene.h"
 #include "runner.h"
 
@@ -36,16 +37,7 @@ Game play(uint64_t seed) {
   fs::create_directories(dir);
   {
     desk::Driver driver;
-    desk::DriverConfig config;
-    config.seed = seed;
-    config.storePath = (dir / "store").string();
-    config.assetsDir = ZEN_ASSET_DIR;
-    config.recordEvents = false;
-    std::string error;
-    if (!driver.start(config, &error)) {
-      std::fprintf(stderr, "bench_play_bot: %s\n", error.c_str());
-      std::exit(1);
-    }
+    startBotDriver(driver, seed, dir, "bench_play_bot");
     desk::RunPlan plan;
     plan.until = kGameCap;
     plan.bot = true;

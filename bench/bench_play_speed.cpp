@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app_driver.h"
+#include "bot_driver.h"
 #include "engine/director.h"
 #include "engine/renderer.h"
 #include "game/game_scene.h"
@@ -81,16 +82,7 @@ struct Run {
   desk::Driver driver;
   std::unique_ptr<desk::Session> session;
   explicit Run(uint64_t seed) : temp("zentrova-speed-" + std::to_string(seed)) {
-    desk::DriverConfig config;
-    config.seed = seed;
-    config.storePath = (dir / "store").string();
-    config.assetsDir = ZEN_ASSET_DIR;
-    config.recordEvents = false;
-    std::string error;
-    if (!driver.start(config, &error)) {
-      std::fprintf(stderr, "bench_play_speed: %s\n", error.c_str());
-      std::exit(1);
-    }
+    startBotDriver(driver, seed, dir, "bench_play_speed");
     desk::RunPlan plan;
     plan.bot = true;
     session = std::make_unique<desk::Session>(driver, std::move(plan));
