@@ -133,18 +133,8 @@ boss::boss(int16_t lvl, const std::string& k, eng::Node* sceneNode, const eng::V
   }
 
   hp = maxHp;
-  auto fill = eng::DrawNode::create();
-  auto back = eng::DrawNode::create();
-  const float s = sprite->getScale();
   const eng::Vec2 barAt(sprite->getBoundingBox().size.width * 0.5f, sprite->getContentSize().height + 20.f);
-  for (eng::DrawNode* bar : {fill.get(), back.get()}) {
-    if (s != 0.f) bar->setScale(1.f / s);
-    bar->setPosition(barAt);
-  }
-  sprite->addChild(fill.get(), -1);
-  sprite->addChild(back.get(), -2);
-  hpBar = fill.get();
-  hpBarBack = back.get();
+  attachBars(sprite.get(), barAt, &hpBar, &hpBarBack);
   const float b = static_cast<float>(static_cast<int>(H / 1136.f * 10.f));
   const float a = static_cast<float>(static_cast<int>(W / 640.f * 100.f));
   drawBar(hpBar, a, b, kRed);

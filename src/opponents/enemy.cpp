@@ -37,18 +37,7 @@ enemy::enemy(const std::string& texture, eng::Node* sceneNode, int32_t lvl, bool
   level = lvl;
   hp = 50.0 * lvl;
 
-  auto fill = eng::DrawNode::create();
-  auto back = eng::DrawNode::create();
-  const float s = sprite->getScale();
-  const eng::Vec2 barAt(0.f, -0.5f * content.height + 20.f);
-  for (eng::DrawNode* bar : {fill.get(), back.get()}) {
-    if (s != 0.f) bar->setScale(1.f / s);
-    bar->setPosition(barAt);
-  }
-  sprite->addChild(fill.get(), -1);
-  sprite->addChild(back.get(), -2);
-  hpBar = fill.get();
-  hpBarBack = back.get();
+  attachBars(sprite.get(), {0.f, -0.5f * content.height + 20.f}, &hpBar, &hpBarBack);
   const float b = static_cast<float>(static_cast<int>(vs.height * 7.f / 1136.f));
   const float a = static_cast<float>(static_cast<int>((50.0 * lvl) / lvl * vs.width / 640.0));
   drawBar(hpBar, a, b, kRed);
