@@ -14,26 +14,10 @@ using sdlt::TempDir;
 
 // A short 16-bit stereo WAV of a square wave.
 void writeWav(const std::string& path, int frames) {
-  auto u32 = [](std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
-  std::string w = "RIFF";
-  u32(w, 36 + frames * 4);
-  w += "WAVEfmt ";
-  u32(w, 16);
-  u16(w, 1);
-  u16(w, 2);
-  u32(w, 44100);
-  u32(w, 44100 * 4);
-  u16(w, 4);
-  u16(w, 16);
-  w += "data";
-  u32(w, frames * 4);
-  for (int i = 0; i < frames; ++i) {
-    const int16_t v = (i / 50) % 2 ? 8000 : -8000;
-    u16(w, static_cast<uint16_t>(v));
-    u16(w, static_cast<uint16_t>(v));
-  }
-  sdlt::writeBytes(path, w);
+  sdlt::writeBytes(path, sdlt::wavBytes(frames, [](int i) {
+                     const int v = (i / 50) % 2 ? 8000 : -8000;
+                     return std::pair<int, int>{v, v};
+                   }));
 }
 
 void playScript(eng::AudioEngine& audio) {

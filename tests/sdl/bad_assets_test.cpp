@@ -25,22 +25,7 @@ using sdlt::TempDir;
 using ::testing::HasSubstr;
 
 std::string wav(int frames) {
-  auto u32 = [](std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
-  std::string w = "RIFF";
-  u32(w, 36 + frames * 4);
-  w += "WAVEfmt ";
-  u32(w, 16);
-  u16(w, 1);
-  u16(w, 2);
-  u32(w, 44100);
-  u32(w, 44100 * 4);
-  u16(w, 4);
-  u16(w, 16);
-  w += "data";
-  u32(w, frames * 4);
-  for (int i = 0; i < frames * 2; ++i) u16(w, static_cast<uint16_t>(i * 37));
-  return w;
+  return sdlt::wavBytes(frames, [](int i) { return std::pair<int, int>{2 * i * 37, (2 * i + 1) * 37}; });
 }
 
 std::string randomBytes(size_t n) {

@@ -4,14 +4,41 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
 
 namespace sdlt {
+
+// A 16-bit stereo WAV at 44.1 kHz whose left and right samples for frame i are sample(i).
+template <class Sample>
+std::string wavBytes(int frames, Sample sample) {
+  auto u32 = [](std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
+  std::string w = "RIFF";
+  u32(w, 36 + frames * 4);
+  w += "WAVEfmt ";
+  u32(w, 16);
+  u16(w, 1);
+  u16(w, 2);
+  u32(w, 44100);
+  u32(w, 44100 * 4);
+  u16(w, 4);
+  u16(w, 16);
+  w += "data";
+  u32(w, frames * 4);
+  for (int i = 0; i < frames; ++i) {
+    const auto [left, right] = sample(i);
+    u16(w, static_cast<uint16_t>(left));
+    u16(w, static_cast<uint16_t>(right));
+  }
+  return w;
+}
 
 // A fresh folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
