@@ -26,9 +26,7 @@ class BackgroundTest : public GameFixture {
         << "<key>maxParticles</key><integer>10</integer></dict></plist>\n";
   }
   GameScene* start() {
-    scene_ = GameScene::createScene(&events_);
-    d().runWithScene(scene_.get());
-    d().step();
+    scene_ = runGameScene();
     return scene_.get();
   }
   std::string previousRoot_;

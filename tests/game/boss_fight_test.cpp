@@ -26,10 +26,8 @@ class BossFightTest : public GameFixture {
   void start(const std::map<std::string, int>& stored = {}) {
     scene_.reset();
     if (!stored.empty()) makeDirector({640, 1136}, stored);
-    scene_ = GameScene::createScene(&events_);
+    scene_ = runGameScene();
     ASSERT_TRUE(scene_);
-    d().runWithScene(scene_.get());
-    d().step();
   }
   void TearDown() override {
     scene_.reset();

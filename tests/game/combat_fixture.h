@@ -25,9 +25,7 @@ class CombatTest : public GameFixture {
   GameScene* start(eng::Size size = {640, 1136}, std::map<std::string, int> stored = {{"isFirstTime", 1}}) {
     scene_.reset();
     makeDirector(size, stored);
-    scene_ = GameScene::createScene(&events_);
-    d().runWithScene(scene_.get());
-    d().step();
+    scene_ = runGameScene();
     g = scene_.get();
     ship().sprite->stopAllActions();
     ship().sprite->setPosition(shipAt());

@@ -17,6 +17,7 @@
 #include "engine/particle_system.h"
 #include "engine/store.h"
 #include "engine/texture.h"
+#include "game/game_scene.h"
 #include "services/game_events.h"
 
 namespace zen::test {
@@ -160,6 +161,15 @@ class GameFixture : public ::testing::Test {
     services.audio = &audio_;
     services.store = store_.get();
     director_ = std::make_unique<eng::Director>(size, services, seed);
+  }
+
+  // A new game scene running on the director after its first step; null when it cannot be made.
+  eng::RefPtr<GameScene> runGameScene() {
+    auto scene = GameScene::createScene(&events_);
+    if (!scene) return nullptr;
+    director_->runWithScene(scene.get());
+    director_->step();
+    return scene;
   }
 
   eng::Director& d() { return *director_; }

@@ -18,10 +18,8 @@ namespace {
 class GameSceneTest : public GameFixture {
  protected:
   GameScene* start() {
-    scene_ = GameScene::createScene(&events_);
+    scene_ = runGameScene();
     if (!scene_) return nullptr;
-    d().runWithScene(scene_.get());
-    d().step();
     return scene_.get();
   }
   // One run of the frame hook alone.

@@ -13,10 +13,8 @@ class RemovalTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    scene_ = GameScene::createScene(&events_);
+    scene_ = runGameScene();
     ASSERT_TRUE(scene_);
-    d().runWithScene(scene_.get());
-    d().step();
   }
   void TearDown() override {
     scene_.reset();

@@ -50,10 +50,8 @@ TEST(TutorialVariables, OnlyTheCurrentGoalCounts) {
 class TutorialTest : public GameFixture {
  protected:
   GameScene* start() {
-    scene_ = GameScene::createScene(&events_);
+    scene_ = runGameScene();
     if (!scene_) return nullptr;
-    d().runWithScene(scene_.get());
-    d().step();
     // Only the tutorial's timer runs: the test places what the game would do.
     scene_->unscheduleUpdate();
     for (const char* t : {"makeAddons", "pasekPociskowUpdate", "checkShipHP", "focusOnMiddle", "spawnMeteors",

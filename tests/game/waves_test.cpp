@@ -18,10 +18,8 @@ class WavesTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    scene_ = GameScene::createScene(&events_);
+    scene_ = runGameScene();
     ASSERT_TRUE(scene_);
-    d().runWithScene(scene_.get());
-    d().step();
     g().enemies.clear();
     // The frame hook stays out of the way: these tests call the operations themselves.
     g().gameRunning = false;
