@@ -145,6 +145,9 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
   const float lw = o.logicalSize.width, lh = o.logicalSize.height;
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Else SDL's software renderer shows its pictures through an OpenGL texture: a whole GL driver loaded
+  // (some 100 ms and 90 MB with Mesa's software OpenGL) only to copy each picture to the window.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     return fail(std::string("cannot start video: ") + SDL_GetError());
   }
