@@ -100,7 +100,11 @@ TEST_F(Particles, EachKeyReachesItsSettingAndAbsentKeysTheirDefaults) {
                                     {"startColorGreen", 0.5},
                                     {"startColorVarianceBlue", 0.125},
                                     {"startColorVarianceAlpha", 0.75},
-                                    {"someToolsOwnKey", 1}});
+                                    // keys of other tools, before, between and after those read
+                                    {"absolutePosition", 1},
+                                    {"configName", "x"},
+                                    {"someToolsOwnKey", 1},
+                                    {"yCoordFlipped", 1}});
   EXPECT_EQ(ps->getTotalParticles(), 7u);
   EXPECT_FLOAT_EQ(ps->getDuration(), 2.5f);
   EXPECT_FLOAT_EQ(ps->getLife(), 3.5f);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cmath>
 #include <iterator>
 #include <string_view>
@@ -73,29 +72,43 @@ constexpr std::string_view kKeys[] = {
 };
 static_assert(std::is_sorted(std::begin(kKeys), std::end(kKeys)));
 
-// The dictionary's values for the keys above, found in one pass over it. Looking each key up in the map
-// would build a std::string per key, and most keys are too long to be stored without allocating.
+constexpr size_t kKeyCount = std::size(kKeys);
+
+// A key of kKeys, by its place in the table; an unknown key does not compile.
+struct Key {
+  consteval Key(const char* key) : at(0) {
+    while (at < kKeyCount && kKeys[at] != key) ++at;
+    if (at == kKeyCount) throw "not a key configure reads";
+  }
+  size_t at;
+};
+
+// The dictionary's values for the keys above. The map is sorted the way kKeys is, so one merge pass
+// finds them all; a search per key cost more than the rest of building a system.
 class Effect {
  public:
   explicit Effect(const ValueMap& d) {
-    for (const auto& [key, value] : d) {
-      auto at = std::lower_bound(std::begin(kKeys), std::end(kKeys), std::string_view(key));
-      if (at != std::end(kKeys) && *at == key) values_[static_cast<size_t>(at - std::begin(kKeys))] = &value;
+    size_t at = 0;
+    for (auto it = d.begin(); it != d.end() && at < kKeyCount;) {
+      const int order = std::string_view(it->first).compare(kKeys[at]);
+      if (order < 0) {
+        ++it;
+      } else if (order > 0) {
+        ++at;
+      } else {
+        values_[at++] = &(it++)->second;
+      }
     }
   }
-  // Null when the dictionary lacks the key; key must be one of kKeys.
-  const Value* find(std::string_view key) const {
-    auto at = std::lower_bound(std::begin(kKeys), std::end(kKeys), key);
-    assert(at != std::end(kKeys) && *at == key);
-    return values_[static_cast<size_t>(at - std::begin(kKeys))];
-  }
-  bool has(std::string_view key) const { return find(key) != nullptr; }
+  // Null when the dictionary lacks the key.
+  const Value* find(Key key) const { return values_[key.at]; }
+  bool has(Key key) const { return find(key) != nullptr; }
 
  private:
-  std::array<const Value*, std::size(kKeys)> values_{};
+  std::array<const Value*, kKeyCount> values_{};
 };
 
-float number(const Effect& d, std::string_view key, float fallback = 0.f) {
+float number(const Effect& d, Key key, float fallback = 0.f) {
   const Value* v = d.find(key);
   if (!v) return fallback;
   float f = v->asFloat(fallback);
@@ -104,26 +117,23 @@ float number(const Effect& d, std::string_view key, float fallback = 0.f) {
 
 // A value that is no whole number an int holds (1e20, NaN) counts as absent: converting it would be
 // undefined.
-int whole(const Effect& d, std::string_view key, int fallback) {
+int whole(const Effect& d, Key key, int fallback) {
   const Value* v = d.find(key);
   return v ? v->asInt(fallback) : fallback;
 }
 
 // Some tools write "radialAccelVariance", others spell the word out.
-float variance(const Effect& d, std::string_view shortKey, std::string_view longKey) {
+float variance(const Effect& d, Key shortKey, Key longKey) {
   return d.has(shortKey) ? number(d, shortKey) : number(d, longKey);
 }
 
-Color4F colour(const Effect& d, std::string_view prefix, Color4F fallback) {
-  // The longest key is "startColorVarianceAlpha"; a buffer on the stack spares building strings.
-  std::array<char, 32> buf{};
-  auto key = [&](std::string_view suffix) {
-    assert(prefix.size() + suffix.size() <= buf.size());
-    std::copy(suffix.begin(), suffix.end(), std::copy(prefix.begin(), prefix.end(), buf.begin()));
-    return std::string_view(buf.data(), prefix.size() + suffix.size());
-  };
-  return {number(d, key("Red"), fallback.r), number(d, key("Green"), fallback.g),
-          number(d, key("Blue"), fallback.b), number(d, key("Alpha"), fallback.a)};
+struct ColourKeys {
+  Key r, g, b, a;
+};
+
+Color4F colour(const Effect& d, ColourKeys k, Color4F fallback) {
+  return {number(d, k.r, fallback.r), number(d, k.g, fallback.g), number(d, k.b, fallback.b),
+          number(d, k.a, fallback.a)};
 }
 
 BlendMode blendFromGl(int src, int dst) {
@@ -180,10 +190,18 @@ void ParticleSystem::configure(const ValueMap& dictionary) {
   radialAccelVar_ = variance(d, "radialAccelVariance", "radialAccelerationVariance");
   tangentialAccel_ = number(d, "tangentialAcceleration");
   tangentialAccelVar_ = variance(d, "tangentialAccelVariance", "tangentialAccelerationVariance");
-  startColor_ = colour(d, "startColor", {1, 1, 1, 1});
-  startColorVar_ = colour(d, "startColorVariance", {0, 0, 0, 0});
-  endColor_ = colour(d, "finishColor", {1, 1, 1, 1});
-  endColorVar_ = colour(d, "finishColorVariance", {0, 0, 0, 0});
+  startColor_ =
+      colour(d, {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha"}, {1, 1, 1, 1});
+  startColorVar_ = colour(d,
+                          {"startColorVarianceRed", "startColorVarianceGreen", "startColorVarianceBlue",
+                           "startColorVarianceAlpha"},
+                          {0, 0, 0, 0});
+  endColor_ =
+      colour(d, {"finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha"}, {1, 1, 1, 1});
+  endColorVar_ = colour(d,
+                        {"finishColorVarianceRed", "finishColorVarianceGreen", "finishColorVarianceBlue",
+                         "finishColorVarianceAlpha"},
+                        {0, 0, 0, 0});
   startSize_ = number(d, "startParticleSize");
   startSizeVar_ = number(d, "startParticleSizeVariance");
   endSize_ = number(d, "finishParticleSize", -1.f);
