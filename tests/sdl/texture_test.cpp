@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <SDL_image.h>
+
+#include <cmath>
 #include <fstream>
+#include <memory>
 
 #include "fixtures.h"
 #include "sdl_texture.h"
@@ -115,7 +119,7 @@ TEST(SdlTexture, BoxHoldsEveryVisiblePixel) {
       {"invisible", shaped(8, 8, [](int, int) { return false; }), 0},
   };
   for (const auto& c : cases) {
-    const sdlb::SdlTexture& t = *c.texture;
+    sdlb::SdlTexture& t = *c.texture;
     ASSERT_EQ(t.boxPoints(), c.points) << c.what;
     const SDL_Surface* s = t.surface();
     for (int y = 0; y < s->h; ++y) {
@@ -128,6 +132,118 @@ TEST(SdlTexture, BoxHoldsEveryVisiblePixel) {
   }
   EXPECT_NEAR(cases[1].texture->box()[0].x, 0.2f, 1e-6);  // one empty texel kept for filtering
   EXPECT_NEAR(cases[1].texture->box()[2].y, 0.8f, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A PNG with a visible disc in a transparent field: pixels and a box worth comparing.
+void writeDisc(const std::string& path, int side) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      sdlt::setPixel(s, x, y,
+                     std::hypot(x - side / 2, y - side / 3) < side / 4 ? 0xFF000000u | Uint32(x * 3 + y) : 0);
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+  if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x)
+      if (sdlt::pixelAt(a, x, y) != sdlt::pixelAt(b, x, y)) return false;
+  return true;
+}
+
+TEST(SdlTextureCache, DecodingLaterGivesTheSamePixelsAndBox) {
+  TempDir dir;
+  writeDisc(dir.file("disc.png"), 48);
+  sdlb::SdlTextureCache now(dir.path());
+  auto* expected = static_cast<sdlb::SdlTexture*>(now.addImage("disc.png"));
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "decoded in the background" : "decoded on first use");
+    LogCatcher log;
+    auto jobs = std::make_shared<sdlb::BackgroundJobs>();
+    sdlb::SdlTextureCache later(dir.path(), sdlb::kDecodedImageBudget, jobs);
+    auto* t = static_cast<sdlb::SdlTexture*>(later.addImage("disc.png"));
+    EXPECT_FALSE(t->decoded());
+    EXPECT_EQ(t->getPixelsWide(), 48);
+    EXPECT_EQ(t->getPixelsHigh(), 48);
+    EXPECT_EQ(later.decodedBytes(), now.decodedBytes());  // the budget holds the pixels to come
+    if (background) {
+      jobs->start();
+      for (int i = 0; i < 500 && jobs->pending(); ++i) SDL_Delay(2);
+      EXPECT_EQ(jobs->pending(), 0u);
+    }
+    EXPECT_TRUE(samePixels(t->surface(), expected->surface()));
+    EXPECT_TRUE(t->decoded());
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(t->box()[i].x, expected->box()[i].x) << i;
+      EXPECT_EQ(t->box()[i].y, expected->box()[i].y) << i;
+    }
+    EXPECT_FALSE(t->isPlaceholder());
+    EXPECT_TRUE(log.warnings.empty());
+  }
+}
+
+TEST(SdlTextureCache, AnImageCutShortWarnsOnceWhenFirstUsedAndDrawsTheChecker) {
+  TempDir dir;
+  writeDisc(dir.file("cut.png"), 64);
+  sdlt::truncateFile(dir.file("cut.png"), 0.5);
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "decoded in the background" : "decoded on first use");
+    LogCatcher log;
+    auto jobs = std::make_shared<sdlb::BackgroundJobs>();
+    sdlb::SdlTextureCache cache(dir.path(), sdlb::kDecodedImageBudget, jobs);
+    auto* t = static_cast<sdlb::SdlTexture*>(cache.addImage("cut.png"));
+    if (background) {
+      jobs->start();
+      for (int i = 0; i < 500 && jobs->pending(); ++i) SDL_Delay(2);
+    }
+    // Its header was whole: the size it declares stands, and nothing is known to be wrong yet.
+    EXPECT_EQ(t->getPixelsWide(), 64);
+    EXPECT_FALSE(t->isPlaceholder());
+    EXPECT_TRUE(log.warnings.empty());
+    SDL_Surface* s = t->surface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(sdlt::pixelAt(s, 0, 0), 0xFFFF00FFu);  // the checker, stretched over the declared size
+    EXPECT_EQ(t->getPixelsWide(), 64);
+    t->surface();
+    EXPECT_EQ(cache.addImage("cut.png"), t);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("cut.png"), std::string::npos) << log.warnings[0];
+  }
+}
+
+TEST(SdlTextureCache, AnUploadedImageLetsItsPixelsGoAndReadsThemAgainForAnotherRenderer) {
+  TempDir dir;
+  writeDisc(dir.file("disc.png"), 32);
+  sdlb::SdlTextureCache reference(dir.path());
+  SDL_Surface* expected = static_cast<sdlb::SdlTexture*>(reference.addImage("disc.png"))->surface();
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "decoded later" : "decoded at once");
+    sdlb::SdlTextureCache cache(dir.path(), sdlb::kDecodedImageBudget,
+                                later ? std::make_shared<sdlb::BackgroundJobs>() : nullptr);
+    auto* t = static_cast<sdlb::SdlTexture*>(cache.addImage("disc.png"));
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int round = 0; round < 2; ++round) {
+      SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+      auto alive = std::make_shared<int>();
+      SDL_Texture* gpu = t->textureFor(r, alive);
+      ASSERT_NE(gpu, nullptr) << round;
+      EXPECT_EQ(t->surface(), nullptr) << round;  // the renderer holds its own copy
+      SDL_FillRect(target, nullptr, 0);
+      SDL_RenderCopy(r, gpu, nullptr, nullptr);
+      SDL_RenderFlush(r);
+      EXPECT_TRUE(samePixels(target, expected)) << round;
+      alive.reset();
+      SDL_DestroyRenderer(r);
+    }
+    SDL_FreeSurface(target);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "background_jobs.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "headless/recording_audio.h"
@@ -41,6 +42,8 @@ struct Backend::Impl {
   std::unique_ptr<SdlTextureCache> textures;
   std::unique_ptr<SdlFontCache> fonts;
   std::unique_ptr<eng::AudioEngine> audio;
+  // Window mode: decoding that waits until the first picture is shown.
+  std::shared_ptr<BackgroundJobs> later;
 
   // Input: which pointers are down, and the small ids fingers are reported under (the mouse is touch 0).
   bool mouseDown = false;
@@ -101,7 +104,8 @@ struct Backend::Impl {
   }
 
   ~Impl() {
-    renderer.reset();  // before the SDL renderer that its textures live in
+    if (later) later->stop();  // nothing decodes on the worker while the rest goes
+    renderer.reset();          // before the SDL renderer that its textures live in
     fonts.reset();
     textures.reset();
     audio.reset();
@@ -176,6 +180,7 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
   }
   if (!m.sdlRenderer) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
   m.audio = std::make_unique<MixerAudio>(o.assetsDir, true);
+  m.later = std::make_shared<BackgroundJobs>();
   return true;
 }
 
@@ -226,7 +231,7 @@ std::unique_ptr<Backend> Backend::create(const std::string& name, const BackendO
   m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize);
   m.aim = {o.logicalSize.width * 0.5f, o.logicalSize.height * 0.7f};
   m.lastPoll = SDL_GetTicks64();
-  m.textures = std::make_unique<SdlTextureCache>(o.assetsDir);
+  m.textures = std::make_unique<SdlTextureCache>(o.assetsDir, kDecodedImageBudget, m.later);
   m.fonts = std::make_unique<SdlFontCache>(o.assetsDir);
   return b;
 }
@@ -265,6 +270,8 @@ void Backend::present(eng::Director& d) {
   m.drawInto(d, w, h);
   if (m.aimShown && m.pad) m.drawAimMark();
   SDL_RenderPresent(m.sdlRenderer);
+  // What the first picture did not need decodes now, beside the game, before play needs it.
+  if (m.later) m.later->start();
 }
 
 void Backend::setCrosshairArea(std::function<bool(eng::Vec2)> inPlayArea) {

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -22,14 +23,11 @@ std::string megabytes(size_t bytes) {
 
 // Why bytes cannot be an image we accept, judged before decoding: a PNG declares its size in its first
 // bytes, and a damaged or hostile one must not make the decoder allocate gigabytes. Empty when fine.
+bool pngSize(const std::string& bytes, Uint32* w, Uint32* h);
+
 std::string refuseBeforeDecoding(const std::string& bytes, size_t budgetLeft, size_t budget) {
-  static constexpr Uint8 kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const auto* head = reinterpret_cast<const Uint8*>(bytes.data());
-  if (bytes.size() < 24 || !std::equal(kPng, kPng + 8, head)) return {};  // not a PNG: the decoder judges
-  auto be32 = [&](int at) {
-    return Uint32(head[at]) << 24 | Uint32(head[at + 1]) << 16 | Uint32(head[at + 2]) << 8 | head[at + 3];
-  };
-  const Uint32 w = be32(16), h = be32(20);
+  Uint32 w = 0, h = 0;
+  if (!pngSize(bytes, &w, &h)) return {};  // not a PNG: the decoder judges
   if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) {
     return "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
            std::to_string(kMaxImageSide) + " a side";
@@ -39,21 +37,25 @@ std::string refuseBeforeDecoding(const std::string& bytes, size_t budgetLeft, si
            megabytes(budget) + " for decoded images";
   return {};
 }
-}  // namespace
 
-SdlTexture::SdlTexture(SDL_Surface* surface, std::string path, bool placeholder) : surface_(surface) {
-  width_ = surface ? surface->w : 0;
-  height_ = surface ? surface->h : 0;
-  path_ = std::move(path);
-  placeholder_ = placeholder;
-  computeBox();
+// The width and height a PNG declares, or nothing for bytes that are not one.
+bool pngSize(const std::string& bytes, Uint32* w, Uint32* h) {
+  static constexpr Uint8 kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto* head = reinterpret_cast<const Uint8*>(bytes.data());
+  if (bytes.size() < 24 || !std::equal(kPng, kPng + 8, head)) return false;
+  auto be32 = [&](int at) {
+    return Uint32(head[at]) << 24 | Uint32(head[at + 1]) << 16 | Uint32(head[at + 2]) << 8 | head[at + 3];
+  };
+  *w = be32(16), *h = be32(20);
+  return true;
 }
 
-void SdlTexture::computeBox() {
-  if (!surface_ || surface_->format->format != kFormat || SDL_MUSTLOCK(surface_)) return;
-  const int w = surface_->w, h = surface_->h;
+void computeBox(DecodedImage& d) {
+  SDL_Surface* s = d.surface;
+  if (!s || s->format->format != kFormat || SDL_MUSTLOCK(s)) return;
+  const int w = s->w, h = s->h;
   auto alpha = [&](int x, int y) {
-    return static_cast<const Uint32*>(surface_->pixels)[y * (surface_->pitch / 4) + x] >> 24;
+    return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] >> 24;
   };
   int x0 = w, y0 = h, x1 = 0, y1 = 0;
   for (int y = 0; y < h; ++y) {
@@ -63,7 +65,7 @@ void SdlTexture::computeBox() {
     }
   }
   if (x0 >= x1 || y0 >= y1) {
-    visible_ = false;
+    d.visible = false;
     return;
   }
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -71,12 +73,107 @@ void SdlTexture::computeBox() {
   // One empty texel around the visible ones, which filtered sampling blends in at the edge.
   const int bx0 = std::max(0, x0 - 1), by0 = std::max(0, y0 - 1), bx1 = std::min(w, x1 + 1),
             by1 = std::min(h, y1 + 1);
-  box_[0] = at(bx0, by0), box_[1] = at(bx1, by0), box_[2] = at(bx1, by1), box_[3] = at(bx0, by1);
+  d.box[0] = at(bx0, by0), d.box[1] = at(bx1, by0), d.box[2] = at(bx1, by1), d.box[3] = at(bx0, by1);
+}
+
+// Touches nothing shared: it runs on the background worker too. left is what the budget still allows.
+DecodedImage decodeBytes(const std::string& bytes, size_t left, size_t budget) {
+  DecodedImage d;
+  if (d.why = refuseBeforeDecoding(bytes, left, budget); !d.why.empty()) return d;
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, kFormat, 0) : nullptr;
+  if (!surface) d.why = SDL_GetError();
+  SDL_FreeSurface(loaded);
+  // Formats that do not declare their size up front are held to the budget once decoded.
+  if (surface && size_t(surface->w) * size_t(surface->h) * kBytesPerPixel > left) {
+    d.why = "decodes to " + std::to_string(surface->w) + "x" + std::to_string(surface->h) +
+            " pixels, past the budget of " + megabytes(budget) + " for decoded images";
+    SDL_FreeSurface(surface);
+    return d;
+  }
+  d.surface = surface;
+  computeBox(d);
+  return d;
+}
+
+void warnPlaceholder(const std::string& file, const std::string& why) {
+  eng::log(eng::LogLevel::Warning, "texture",
+           "cannot load image \"" + eng::FileUtils::printableName(file) + "\" (" + why +
+               "); drawing a placeholder");
+}
+}  // namespace
+
+DecodedImage::DecodedImage(DecodedImage&& o) noexcept {
+  *this = std::move(o);
+}
+
+DecodedImage& DecodedImage::operator=(DecodedImage&& o) noexcept {
+  if (this == &o) return *this;
+  SDL_FreeSurface(surface);
+  surface = std::exchange(o.surface, nullptr);
+  why = std::move(o.why);
+  box = o.box;
+  visible = o.visible;
+  return *this;
+}
+
+DecodedImage::~DecodedImage() {
+  SDL_FreeSurface(surface);
+}
+
+SDL_Surface* DecodedImage::release() {
+  return std::exchange(surface, nullptr);
+}
+
+SdlTexture::SdlTexture(SDL_Surface* surface, std::string path, bool placeholder, Reload reload)
+    : reload_(std::move(reload)) {
+  width_ = surface ? surface->w : 0;
+  height_ = surface ? surface->h : 0;
+  path_ = std::move(path);
+  placeholder_ = placeholder;
+  DecodedImage d;
+  d.surface = surface;
+  computeBox(d);
+  adopt(std::move(d));
+}
+
+SdlTexture::SdlTexture(int w, int h, std::string path, Pending pending, Reload reload)
+    : pending_(std::move(pending)), reload_(std::move(reload)) {
+  width_ = w;
+  height_ = h;
+  path_ = std::move(path);
+}
+
+void SdlTexture::adopt(DecodedImage image) {
+  SDL_FreeSurface(surface_);
+  surface_ = image.release();
+  box_ = image.box;
+  visible_ = image.visible;
+}
+
+void SdlTexture::settle() {
+  if (!pending_.result) return;
+  pending_.jobs->finish(pending_.job);
+  DecodedImage image = std::move(*pending_.result);
+  pending_ = {};
+  if (!image.surface) {
+    warnPlaceholder(path_, image.why);
+    placeholder_ = true;
+    reload_ = {};  // the file is known bad: the checker stays
+    image = DecodedImage();
+    image.surface = makePlaceholderSurface();
+  }
+  adopt(std::move(image));
 }
 
 SdlTexture::~SdlTexture() {
   if (texture_ && !ownerAlive_.expired()) SDL_DestroyTexture(texture_);
   SDL_FreeSurface(surface_);
+}
+
+SDL_Surface* SdlTexture::surface() {
+  settle();
+  return surface_;
 }
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_ptr<void>& alive) {
@@ -85,6 +182,18 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_pt
   const bool current = texture_ && owner_ == renderer && sameOwner && !ownerAlive_.expired();
   if (current) return texture_;
   if (texture_ && !ownerAlive_.expired()) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  settle();
+  if (!surface_ && reload_) {
+    DecodedImage again = reload_();
+    if (!again.surface) {
+      warnPlaceholder(path_, again.why);
+      placeholder_ = true;
+      reload_ = {};
+      again.surface = makePlaceholderSurface();
+    }
+    adopt(std::move(again));
+  }
   texture_ = surface_ ? SDL_CreateTextureFromSurface(renderer, surface_) : nullptr;
   owner_ = renderer;
   ownerAlive_ = alive;
@@ -92,6 +201,11 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_pt
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     // Sprites are scaled all the time; nearest sampling would show every texel as a block.
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    // The renderer keeps its own copy; the file gives the pixels again should another renderer need them.
+    if (reload_) {
+      SDL_FreeSurface(surface_);
+      surface_ = nullptr;
+    }
   }
   return texture_;
 }
@@ -110,48 +224,66 @@ SDL_Surface* makePlaceholderSurface() {
   return s;
 }
 
-SdlTextureCache::SdlTextureCache(std::string assetsDir, size_t decodedBudget)
-    : assetsDir_(std::move(assetsDir)), budget_(decodedBudget) {
+SdlTextureCache::SdlTextureCache(std::string assetsDir, size_t decodedBudget,
+                                 std::shared_ptr<BackgroundJobs> later)
+    : assetsDir_(std::move(assetsDir)), budget_(decodedBudget), later_(std::move(later)) {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 SdlTextureCache::~SdlTextureCache() = default;
 
-SDL_Surface* SdlTextureCache::decode(const std::string& file, std::string* why) {
-  eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxImageFileBytes, assetsDir_);
-  if (!r.ok()) {
-    *why = r.reason;
-    return nullptr;
-  }
+SdlTexture::Reload SdlTextureCache::reloadFor(const std::string& file) const {
+  return [file, dir = assetsDir_] {
+    eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxImageFileBytes, dir);
+    if (!r.ok()) {
+      DecodedImage d;
+      d.why = r.reason;
+      return d;
+    }
+    // Counted against the budget when first decoded.
+    return decodeBytes(r.bytes, size_t(-1), size_t(-1));
+  };
+}
+
+eng::RefPtr<SdlTexture> SdlTextureCache::make(const std::string& file, std::string bytes, std::string* why) {
   const size_t left = budget_ - std::min(budget_, decoded_);
-  if (*why = refuseBeforeDecoding(r.bytes, left, budget_); !why->empty()) return nullptr;
-  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(r.bytes.data(), static_cast<int>(r.bytes.size())), 1);
-  SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, kFormat, 0) : nullptr;
-  if (!surface) *why = SDL_GetError();
-  SDL_FreeSurface(loaded);
-  // Formats that do not declare their size up front are held to the budget once decoded.
-  if (surface && size_t(surface->w) * size_t(surface->h) * kBytesPerPixel > left) {
-    *why = "decodes to " + std::to_string(surface->w) + "x" + std::to_string(surface->h) +
-           " pixels, past the budget of " + megabytes(budget_) + " for decoded images";
-    SDL_FreeSurface(surface);
-    return nullptr;
+  Uint32 w = 0, h = 0;
+  if (later_ && pngSize(bytes, &w, &h)) {
+    // The header is all a size needs; the budget holds what the pixels will take.
+    if (*why = refuseBeforeDecoding(bytes, left, budget_); !why->empty()) return {};
+    const size_t size = size_t{w} * h * kBytesPerPixel;
+    decoded_ += size;
+    SdlTexture::Pending p;
+    p.jobs = later_;
+    p.result = std::make_shared<DecodedImage>();
+    p.job = later_->add([out = p.result, bytes = std::move(bytes), size, budget = budget_] {
+      *out = decodeBytes(bytes, size, budget);
+    });
+    return eng::makeRef<SdlTexture>(static_cast<int>(w), static_cast<int>(h), file, std::move(p),
+                                    reloadFor(file));
   }
-  if (surface) decoded_ += size_t(surface->w) * size_t(surface->h) * kBytesPerPixel;
-  return surface;
+  DecodedImage d = decodeBytes(bytes, left, budget_);
+  if (!d.surface) {
+    *why = d.why;
+    return {};
+  }
+  decoded_ += size_t(d.surface->w) * size_t(d.surface->h) * kBytesPerPixel;
+  return eng::makeRef<SdlTexture>(d.release(), file, false, reloadFor(file));
 }
 
 eng::Texture* SdlTextureCache::addImage(const std::string& file) {
   if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
   std::string why;
-  SDL_Surface* surface = decode(file, &why);
-  const bool placeholder = !surface;
-  if (placeholder) {
-    eng::log(eng::LogLevel::Warning, "texture",
-             "cannot load image \"" + eng::FileUtils::printableName(file) + "\" (" + why +
-                 "); drawing a placeholder");
-    surface = makePlaceholderSurface();
+  eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxImageFileBytes, assetsDir_);
+  eng::RefPtr<SdlTexture> tex;
+  if (r.ok())
+    tex = make(file, std::move(r.bytes), &why);
+  else
+    why = r.reason;
+  if (!tex) {
+    warnPlaceholder(file, why);
+    tex = eng::makeRef<SdlTexture>(makePlaceholderSurface(), file, true);
   }
-  auto tex = eng::makeRef<SdlTexture>(surface, file, placeholder);
   eng::Texture* raw = tex.get();
   textures_.emplace(file, std::move(tex));
   return raw;

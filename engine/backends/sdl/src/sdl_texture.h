@@ -1,39 +1,77 @@
-// Images through SDL_image: decoded to a surface at load (real sizes without a window), uploaded to a
-// renderer the first time one draws them.
+// Images through SDL_image: real sizes without a window, pixels uploaded to a renderer the first time one
+// draws them. A cache with background jobs only reads a PNG's header when asked and decodes it later (in
+// the background, or on first need); every image from a file lets its pixels go once uploaded.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "background_jobs.h"
 #include "engine/texture.h"
 
 namespace sdlb {
 
+// Decoded pixels in the cache's format and the box of the visible ones; no surface: why says.
+struct DecodedImage {
+  DecodedImage() = default;
+  DecodedImage(DecodedImage&& o) noexcept;
+  DecodedImage& operator=(DecodedImage&& o) noexcept;
+  ~DecodedImage();
+  SDL_Surface* release();
+
+  SDL_Surface* surface = nullptr;
+  std::string why;
+  std::array<SDL_FPoint, 4> box = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+  bool visible = true;
+};
+
 class SdlTexture : public eng::Texture {
  public:
-  // Takes ownership of the surface; a placeholder is drawn as is and flagged.
-  SdlTexture(SDL_Surface* surface, std::string path, bool placeholder);
+  // Reads the pixels of its file again.
+  using Reload = std::function<DecodedImage()>;
+  // A decode to come: the job fills result.
+  struct Pending {
+    std::shared_ptr<BackgroundJobs> jobs;
+    BackgroundJobs::Handle job;
+    std::shared_ptr<DecodedImage> result;
+  };
+
+  // Takes ownership of the surface; a placeholder is drawn as is and flagged. With reload, the surface goes
+  // once uploaded.
+  SdlTexture(SDL_Surface* surface, std::string path, bool placeholder, Reload reload = {});
+  // w by h pixels as the file declares them, decoded by pending. A decode that fails gives the placeholder
+  // at that size and one warning naming the file, when the texture is first used.
+  SdlTexture(int w, int h, std::string path, Pending pending, Reload reload);
   ~SdlTexture() override;
 
-  SDL_Surface* surface() const { return surface_; }
+  // The pixels (decoded now if still to come); null once uploaded when the file can give them again.
+  SDL_Surface* surface();
   // The bounding box of the visible pixels with one empty texel around them (texture coordinates 0..1,
   // y down, 4 points in order, or none when nothing is visible): outside it every pixel is transparent,
-  // so blended drawing only needs to cover it.
-  const SDL_FPoint* box() const { return box_; }
+  // so blended drawing only needs to cover it. The whole picture until the pixels are known.
+  const SDL_FPoint* box() const { return box_.data(); }
   int boxPoints() const { return visible_ ? 4 : 0; }
   // The texture on this renderer, created on first use; null if the upload fails. alive tells whether
   // the renderer (which frees its textures with it) still exists.
   SDL_Texture* textureFor(SDL_Renderer* renderer, const std::shared_ptr<void>& alive);
+  // Whether the pixels are known (or were, before an upload let them go).
+  bool decoded() const { return !pending_.result; }
 
  private:
-  void computeBox();
+  // Takes the pending decode's result, waiting for it or decoding here.
+  void settle();
+  void adopt(DecodedImage image);
 
   SDL_Surface* surface_ = nullptr;
-  SDL_FPoint box_[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  std::array<SDL_FPoint, 4> box_ = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
   bool visible_ = true;
+  Pending pending_;
+  Reload reload_;
   SDL_Renderer* owner_ = nullptr;
   std::weak_ptr<void> ownerAlive_;
   SDL_Texture* texture_ = nullptr;
@@ -48,21 +86,25 @@ inline constexpr size_t kDecodedImageBudget = 512u * 1000 * 1000;
 class SdlTextureCache : public eng::TextureCache {
  public:
   // Names resolve against assetsDir (empty: the engine's asset root). Once the decoded images would pass
-  // decodedBudget bytes, each further image is a placeholder.
-  explicit SdlTextureCache(std::string assetsDir, size_t decodedBudget = kDecodedImageBudget);
+  // decodedBudget bytes, each further image is a placeholder. With later, PNGs decode through its jobs.
+  explicit SdlTextureCache(std::string assetsDir, size_t decodedBudget = kDecodedImageBudget,
+                           std::shared_ptr<BackgroundJobs> later = nullptr);
   ~SdlTextureCache() override;
-  // A file that cannot be read, decoded or afforded gives a placeholder and one warning naming it.
+  // A file that cannot be read, decoded or afforded gives a placeholder and one warning naming it (a PNG
+  // decoded later: when first used).
   eng::Texture* addImage(const std::string& file) override;
   eng::Texture* getTextureForKey(const std::string& file) const override;
   size_t decodedBytes() const { return decoded_; }
 
  private:
-  // The decoded image in kFormat, or null with why.
-  SDL_Surface* decode(const std::string& file, std::string* why);
+  // The texture for a file whose bytes were read; null with why when refused.
+  eng::RefPtr<SdlTexture> make(const std::string& file, std::string bytes, std::string* why);
+  SdlTexture::Reload reloadFor(const std::string& file) const;
 
   std::string assetsDir_;
   size_t budget_;
   size_t decoded_ = 0;
+  std::shared_ptr<BackgroundJobs> later_;
   std::unordered_map<std::string, eng::RefPtr<SdlTexture>> textures_;
 };
 
