@@ -31,6 +31,9 @@ constexpr double kMaxTilt = 1.0;
 // How far ahead the dodging looks, and in how many steps.
 constexpr float kHorizon = 0.6f;
 constexpr int kSteps = 6;
+// The moves tried each frame, and how many close threats they are tried against.
+constexpr int kMoves = 18;
+constexpr size_t kMaxNear = 64;
 // Clearance kept beyond contact, in points at the 640-point design width.
 constexpr float kMargin = 18;
 // Shot pacing in frames. The normal gun loses 3 of its charge a shot and overheats at 4 or less, so it fires
@@ -144,37 +147,12 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
   }
 
   // Close threats only: what could reach the ship within the horizon.
-  std::array<const Threat*, 64> near{};
+  std::array<const Threat*, kMaxNear> near;
   size_t nearCount = 0;
   for (const Threat& t : threats_) {
     const float range = t.reach + kMargin * scale + (t.velocity.length() + speed) * kHorizon;
     if (t.at.distance(at) < range && nearCount < near.size()) near[nearCount++] = &t;
   }
-
-  // Where each close threat will be at each step, and how near it may come.
-  const float dt = kHorizon / kSteps;
-  std::array<std::array<eng::Vec2, kSteps>, 64> ahead;
-  std::array<float, 64> clear2;
-  for (size_t i = 0; i < nearCount; ++i) {
-    for (int s = 0; s < kSteps; ++s) ahead[i][s] = near[i]->at + near[i]->velocity * (dt * (s + 1));
-    const float clear = near[i]->reach + kMargin * scale;
-    clear2[i] = clear * clear;
-  }
-  auto cost = [&](eng::Vec2 v) {
-    float danger = 0;
-    eng::Vec2 p = at;
-    for (int s = 0; s < kSteps; ++s) {
-      p = {std::clamp(p.x + v.x * dt, minX, maxX), std::clamp(p.y + v.y * dt, minY, maxY)};
-      // Nearer moments matter more: they are surer, and there is less time to correct them.
-      const float weight = 1.f - 0.6f * (s + 1) / kSteps;
-      for (size_t i = 0; i < nearCount; ++i) {
-        const eng::Vec2 d = p - ahead[i][s];
-        const float dist2 = d.x * d.x + d.y * d.y;
-        if (dist2 < clear2[i]) danger += weight * (2.f - dist2 / clear2[i]);
-      }
-    }
-    return danger * 1000.f + p.distance(goal) / W;
-  };
 
   eng::Vec2 best(0, 0);
   if (nearCount == 0) {
@@ -183,14 +161,13 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
     const float want = std::min(speed, len * 4.f);
     if (len > 1) best = gap * (want / len);
   } else {
-    float bestCost = 1e30f;
     // Still, then eight directions at full and half speed, then straight at the goal.
     constexpr float kDiagonal = 0.70710678f;
     constexpr std::array<eng::Vec2, 8> kDirections = {eng::Vec2(1, 0),  eng::Vec2(kDiagonal, kDiagonal),
                                                       eng::Vec2(0, 1),  eng::Vec2(-kDiagonal, kDiagonal),
                                                       eng::Vec2(-1, 0), eng::Vec2(-kDiagonal, -kDiagonal),
                                                       eng::Vec2(0, -1), eng::Vec2(kDiagonal, -kDiagonal)};
-    std::array<eng::Vec2, 18> moves;
+    std::array<eng::Vec2, kMoves> moves;
     moves[0] = {0, 0};
     for (int i = 0; i < 8; ++i) {
       moves[1 + i] = kDirections[i] * speed;
@@ -199,11 +176,73 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
     const eng::Vec2 gap = goal - at;
     moves[17] =
         gap.length() > 1 ? gap * (std::min(speed, gap.length() * 4.f) / gap.length()) : eng::Vec2(0, 0);
-    for (const eng::Vec2& v : moves) {
-      const float c = cost(v);
+
+    // Where each move puts the ship at each step, and the box all of them stay in.
+    const float dt = kHorizon / kSteps;
+    std::array<std::array<eng::Vec2, kSteps>, kMoves> path;
+    struct Box {
+      float x0, x1, y0, y1;
+    };
+    std::array<Box, kSteps> spread;
+    for (int m = 0; m < kMoves; ++m) {
+      eng::Vec2 p = at;
+      for (int s = 0; s < kSteps; ++s) {
+        p = {std::clamp(p.x + moves[m].x * dt, minX, maxX), std::clamp(p.y + moves[m].y * dt, minY, maxY)};
+        path[m][s] = p;
+      }
+    }
+    for (int s = 0; s < kSteps; ++s) {
+      float x0 = path[0][s].x, x1 = x0, y0 = path[0][s].y, y1 = y0;
+      for (int m = 1; m < kMoves; ++m) {
+        x0 = std::min(x0, path[m][s].x);
+        x1 = std::max(x1, path[m][s].x);
+        y0 = std::min(y0, path[m][s].y);
+        y1 = std::max(y1, path[m][s].y);
+      }
+      spread[s] = {x0, x1, y0, y1};
+    }
+
+    // Where each close threat will be at each step, and how near it may come. A threat that stays clear
+    // of a step's whole box cannot touch any move there, so each step tests only the rest. Rounding is
+    // monotonic, so no distance inside the box computes smaller than the distance to its edge.
+    std::array<std::array<eng::Vec2, kSteps>, kMaxNear> ahead;
+    std::array<float, kMaxNear> clear2;
+    std::array<std::array<uint8_t, kMaxNear>, kSteps> close;
+    std::array<size_t, kSteps> closeCount{};
+    for (size_t i = 0; i < nearCount; ++i) {
+      const float clear = near[i]->reach + kMargin * scale;
+      clear2[i] = clear * clear;
+      for (int s = 0; s < kSteps; ++s) {
+        const eng::Vec2 a = near[i]->at + near[i]->velocity * (dt * (s + 1));
+        ahead[i][s] = a;
+        const Box& b = spread[s];
+        const float gx = a.x < b.x0 ? b.x0 - a.x : a.x > b.x1 ? a.x - b.x1 : 0.f;
+        const float gy = a.y < b.y0 ? b.y0 - a.y : a.y > b.y1 ? a.y - b.y1 : 0.f;
+        if (gx * gx + gy * gy < clear2[i]) close[s][closeCount[s]++] = static_cast<uint8_t>(i);
+      }
+    }
+    auto cost = [&](int m) {
+      float danger = 0;
+      for (int s = 0; s < kSteps; ++s) {
+        const eng::Vec2 p = path[m][s];
+        // Nearer moments matter more: they are surer, and there is less time to correct them.
+        const float weight = 1.f - 0.6f * (s + 1) / kSteps;
+        for (size_t c = 0; c < closeCount[s]; ++c) {
+          const size_t i = close[s][c];
+          const eng::Vec2 d = p - ahead[i][s];
+          const float dist2 = d.x * d.x + d.y * d.y;
+          if (dist2 < clear2[i]) danger += weight * (2.f - dist2 / clear2[i]);
+        }
+      }
+      return danger * 1000.f + path[m][kSteps - 1].distance(goal) / W;
+    };
+
+    float bestCost = 1e30f;
+    for (int m = 0; m < kMoves; ++m) {
+      const float c = cost(m);
       if (c < bestCost) {
         bestCost = c;
-        best = v;
+        best = moves[m];
       }
     }
   }
