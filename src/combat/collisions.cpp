@@ -73,8 +73,7 @@ void GameScene::hideTutorialIcon() {
 }
 
 void GameScene::showEnemyExplosion(eng::Vec2 at) {
-  auto burst = eng::ParticleSystem::create(effect("enemy_explosion.plist"));
-  burst->setAutoRemoveOnFinish(true);
+  auto burst = oneShotEffect("enemy_explosion.plist");
   burst->setPosition(at);
   addChild(burst.get());
 }
@@ -243,8 +242,7 @@ void GameScene::playerBulletsBossCollisions() {
     const eng::RefPtr<eng::Sprite> P = playerBullets[i];
     if (P->getName() == "BOMB" || !currentBoss->checkCollision(P.get(), getDamage(P.get()))) continue;
 
-    auto sparks = eng::ParticleSystem::create(effect("boss_damage.plist"));
-    sparks->setAutoRemoveOnFinish(true);
+    auto sparks = oneShotEffect("boss_damage.plist");
     if (P->getName() == "ROCKET") {
       rocketHit = true;
       sparks->setEmissionRate(30.f);

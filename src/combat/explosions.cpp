@@ -38,8 +38,7 @@ int32_t GameScene::getDamage(eng::Node* projectileSprite) {
 void GameScene::makeExplosionWithRangeAndPosition(int32_t range, eng::Vec2 position) {
   const auto reach = static_cast<float>(range);
   const auto burstAt = [this](eng::Vec2 at) {
-    auto burst = eng::ParticleSystem::create(effect("explosion.plist"));
-    burst->setAutoRemoveOnFinish(true);
+    auto burst = oneShotEffect("explosion.plist");
     burst->setPosition(at);
     addChild(burst.get());
     return burst;
@@ -98,8 +97,7 @@ void GameScene::makeExplosionWithRangeAndPosition(int32_t range, eng::Vec2 posit
   if (!currentBoss || !currentBoss->sprite || !playerShip) return;
   const eng::Vec2 bossAt = currentBoss->sprite->getPosition();
   if (!(distance(position, bossAt) <= reach)) return;
-  auto hurt = eng::ParticleSystem::create(effect("boss_damage.plist"));
-  hurt->setAutoRemoveOnFinish(true);
+  auto hurt = oneShotEffect("boss_damage.plist");
   hurt->setEmissionRate(30.f);
   addChild(hurt.get());
   hurt->setPosition(bossAt);

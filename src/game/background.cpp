@@ -24,6 +24,10 @@ const eng::ValueMap& GameScene::effect(const std::string& file) const {
   return noEffect_;
 }
 
+eng::RefPtr<eng::ParticleSystem> GameScene::oneShotEffect(const std::string& file) {
+  return oneShotEffects.take(effect(file));
+}
+
 void GameScene::setUpBackground() {
   const float W = visibleSize.width, H = visibleSize.height;
   auto dust = eng::Sprite::create("bg_front_spacedust.png");

@@ -58,6 +58,8 @@ class GameScene : public eng::Scene, public GameState {
   void afterBackgroundMove();
   // The catalogue entry loaded from file (one of kEffectFiles); an empty dictionary for any other name.
   const eng::ValueMap& effect(const std::string& file) const;
+  // A one-shot system of a catalogue effect, from the pool; the caller places and adds it.
+  eng::RefPtr<eng::ParticleSystem> oneShotEffect(const std::string& file);
 
   // --- game/hud.cpp: heads-up display ---------------------------------------------------------------------
   void setUpUI();

@@ -15,6 +15,7 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "engine/value.h"
+#include "game/effect_pool.h"
 #include "game/finishable.h"
 #include "game/session_values.h"
 
@@ -69,6 +70,8 @@ struct GameState {
   int32_t addonChance = 0;
   // The effect catalogue; slot n of the table is effects[n - 1].
   std::array<eng::ValueMap, 17> effects;
+  // The explosions, sparks and bursts that play once, kept for reuse.
+  EffectPool oneShotEffects;
   eng::Size playAreaSize;
   eng::Label* scoreLabel = nullptr;
   std::unique_ptr<boss> currentBoss;

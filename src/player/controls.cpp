@@ -123,8 +123,7 @@ void GameScene::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
     if (auto* audio = director->getAudioEngine()) audio->playEffect("minigun.mp3");
     session->minigunSoundCounter = 0;
   }
-  auto spark = eng::ParticleSystem::create(effect("click.plist"));
-  spark->setAutoRemoveOnFinish(true);
+  auto spark = oneShotEffect("click.plist");
   spark->setPosition(p);
   addChild(spark.get());
 
