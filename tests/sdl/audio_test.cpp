@@ -69,6 +69,43 @@ TEST(MixerAudio, ReportsEveryCallWithOrWithoutADeviceAndWarnsOncePerMissingFile)
   SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
+TEST(MixerAudio, PreloadsLeftToTheBackgroundWarnOnlyWhenFirstPlayed) {
+  const std::string saved = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "read in the background" : "read on first use");
+    // Decoding warns once a process for each name: each round has its own.
+    const std::string noise = background ? "noise2.wav" : "noise1.wav";
+    TempDir dir;
+    writeWav(dir.file("boom.wav"), 4410);
+    writeWav(dir.file("theme_music.wav"), 44100);
+    sdlt::writeBytes(dir.file(noise), std::string(3000, '\x5a'));
+    LogCatcher log;
+    auto jobs = std::make_shared<sdlb::BackgroundJobs>();
+    sdlb::MixerAudio audio(dir.path(), true, jobs);
+    ASSERT_TRUE(audio.hasDevice());
+    for (const std::string& f :
+         {std::string("boom.wav"), std::string("theme_music.wav"), noise, std::string("missing.wav")})
+      audio.preload(f);
+    EXPECT_EQ(jobs->pending(), 4u);  // nothing read yet
+    if (background) {
+      jobs->start();
+      for (int i = 0; i < 500 && jobs->pending(); ++i) SDL_Delay(2);
+      EXPECT_EQ(jobs->pending(), 0u);
+    }
+    EXPECT_TRUE(log.warnings.empty());
+    audio.playBackgroundMusic("theme_music.wav", true);
+    for (int i = 0; i < 2; ++i)
+      for (const std::string& f : {std::string("boom.wav"), noise, std::string("missing.wav")})
+        audio.playEffect(f, i ? 1.5f : 1.f);
+    ASSERT_EQ(log.warnings.size(), 2u);
+    EXPECT_NE(log.warnings[0].find(noise), std::string::npos) << log.warnings[0];
+    EXPECT_NE(log.warnings[1].find("missing.wav"), std::string::npos) << log.warnings[1];
+    EXPECT_EQ(jobs->pending(), 0u);
+  }
+  SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
 TEST(MixerAudio, PipeInPlaceOfASoundPlaysSilentWithoutWaitingForAWriter) {
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);

@@ -42,7 +42,7 @@ struct Backend::Impl {
   std::unique_ptr<SdlTextureCache> textures;
   std::unique_ptr<SdlFontCache> fonts;
   std::unique_ptr<eng::AudioEngine> audio;
-  // Window mode: decoding that waits until the first picture is shown.
+  // Window mode: reading and decoding that wait until the first picture is shown.
   std::shared_ptr<BackgroundJobs> later;
 
   // Input: which pointers are down, and the small ids fingers are reported under (the mouse is touch 0).
@@ -179,8 +179,8 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
     m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!m.sdlRenderer) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
-  m.audio = std::make_unique<MixerAudio>(o.assetsDir, true);
   m.later = std::make_shared<BackgroundJobs>();
+  m.audio = std::make_unique<MixerAudio>(o.assetsDir, true, m.later);
   return true;
 }
 

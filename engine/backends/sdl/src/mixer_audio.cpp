@@ -14,10 +14,9 @@ namespace sdlb {
 namespace {
 constexpr int kChannels = 32;
 constexpr float kMinPitch = 0.25f, kMaxPitch = 4.f;
-// One preload serves music and effects: every file's bytes are kept, so either use works for any file.
-// Effects are decoded to PCM at preload so that playing never decodes. Music streams from the kept bytes;
-// its PCM would be ten times the file, so a file that looks like music (its name says so, or it is large)
-// is decoded only if it is ever played as an effect.
+// One preload serves music and effects. Effects are decoded to PCM at preload so that playing never
+// decodes. Music streams from its file, read when it starts; its PCM would be ten times the file, so a file
+// that looks like music (its name says so, or it is large) is decoded only if it is ever played as one.
 constexpr size_t kDecodeAtPreloadLimit = 1 << 20;
 
 bool looksLikeMusic(const std::string& file, size_t bytes) {
@@ -25,7 +24,8 @@ bool looksLikeMusic(const std::string& file, size_t bytes) {
 }
 }  // namespace
 
-MixerAudio::MixerAudio(std::string assetsDir, bool openDevice) : assetsDir_(std::move(assetsDir)) {
+MixerAudio::MixerAudio(std::string assetsDir, bool openDevice, std::shared_ptr<BackgroundJobs> later)
+    : assetsDir_(std::move(assetsDir)), later_(std::move(later)) {
   if (!openDevice) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     eng::log(eng::LogLevel::Warning, "audio",
@@ -45,6 +45,7 @@ MixerAudio::MixerAudio(std::string assetsDir, bool openDevice) : assetsDir_(std:
 }
 
 MixerAudio::~MixerAudio() {
+  if (later_) later_->stop();  // no decode may run past the device
   if (device_) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -52,6 +53,7 @@ MixerAudio::~MixerAudio() {
   }
   for (auto& [name, s] : sounds_) {
     if (s->chunk) Mix_FreeChunk(s->chunk);
+    if (s->loaded && s->loaded->chunk) Mix_FreeChunk(s->loaded->chunk);
     for (auto& [step, p] : s->pitched) Mix_FreeChunk(p.second);
   }
   if (device_) {
@@ -85,33 +87,70 @@ float MixerAudio::quantisePitch(float pitch) {
   return std::round(clamped / kPitchStep) * kPitchStep;
 }
 
-MixerAudio::Sound* MixerAudio::load(const std::string& file, bool forMusic) {
-  if (auto it = sounds_.find(file); it != sounds_.end()) return it->second.get();
-  if (missing_.count(file)) return nullptr;
-  eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, assetsDir_);
+std::string MixerAudio::root() const {
+  return assetsDir_.empty() ? eng::FileUtils::getAssetRoot() : assetsDir_;
+}
+
+MixerAudio::Loaded MixerAudio::readAndDecode(const std::string& file, const std::string& root,
+                                             Decode decode) {
+  Loaded out;
+  eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, root);
   if (!r.ok()) {
+    out.why = r.reason;
+    return out;
+  }
+  out.read = true;
+  if (decode == Decode::Always || (decode == Decode::UnlessMusic && !looksLikeMusic(file, r.bytes.size()))) {
+    out.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r.bytes.data(), static_cast<int>(r.bytes.size())), 1);
+    if (!out.chunk) out.why = Mix_GetError();
+  }
+  return out;
+}
+
+MixerAudio::Sound& MixerAudio::entry(const std::string& file, bool forMusic) {
+  if (auto it = sounds_.find(file); it != sounds_.end()) return *it->second;
+  auto s = std::make_unique<Sound>();
+  s->loaded = std::make_shared<Loaded>();
+  const Decode decode = device_ && !forMusic ? Decode::UnlessMusic : Decode::Never;
+  if (later_)
+    s->job = later_->add(
+        [out = s->loaded, file, root = root(), decode] { *out = readAndDecode(file, root, decode); });
+  else
+    *s->loaded = readAndDecode(file, root(), decode);
+  return *sounds_.emplace(file, std::move(s)).first->second;
+}
+
+MixerAudio::Sound* MixerAudio::load(const std::string& file, bool forMusic) {
+  if (missing_.count(file)) return nullptr;
+  Sound& s = entry(file, forMusic);
+  if (!s.loaded) return &s;
+  if (later_) later_->finish(s.job);
+  const Loaded l = *s.loaded;
+  s.loaded.reset();
+  s.job.reset();
+  if (!l.read) {
     missing_.insert(file);
-    eng::log(eng::LogLevel::Warning, "audio",
-             "cannot read sound \"" + eng::FileUtils::printableName(file) + "\" (" + r.reason +
-                 "); it plays silent");
+    sounds_.erase(file);
+    eng::log(
+        eng::LogLevel::Warning, "audio",
+        "cannot read sound \"" + eng::FileUtils::printableName(file) + "\" (" + l.why + "); it plays silent");
     return nullptr;
   }
-  auto s = std::make_unique<Sound>();
-  s->bytes = std::move(r.bytes);
-  if (device_ && !forMusic && !looksLikeMusic(file, s->bytes.size())) {
-    s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
+  s.chunk = l.chunk;
+  if (!l.chunk && !l.why.empty()) {
+    s.undecodable = true;
     // The same key as a later attempt to play it: one warning for the file.
-    if (!s->chunk)
-      eng::warnOnce("effect:" + file,
-                    "cannot decode \"" + eng::FileUtils::printableName(file) + "\": " + Mix_GetError());
+    eng::warnOnce("effect:" + file,
+                  "cannot decode \"" + eng::FileUtils::printableName(file) + "\": " + l.why);
   }
-  Sound* raw = s.get();
-  sounds_.emplace(file, std::move(s));
-  return raw;
+  return &s;
 }
 
 void MixerAudio::preload(const std::string& file) {
-  load(file);
+  if (later_)
+    entry(file, false);
+  else
+    load(file);
 }
 
 void MixerAudio::applyMusicVolume() {
@@ -124,7 +163,15 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
   if (!device_ || !s) return;
   Mix_HaltMusic();
   if (music_) Mix_FreeMusic(music_);
-  music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(s->bytes.data(), static_cast<int>(s->bytes.size())), 1);
+  music_ = nullptr;
+  eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, root());
+  if (!r.ok()) {
+    eng::warnOnce("music:" + file,
+                  "cannot read music \"" + eng::FileUtils::printableName(file) + "\" (" + r.reason + ")");
+    return;
+  }
+  musicBytes_ = std::move(r.bytes);
+  music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
   if (!music_) {
     eng::warnOnce("music:" + file,
                   "cannot decode music \"" + eng::FileUtils::printableName(file) + "\": " + Mix_GetError());
@@ -146,10 +193,14 @@ void MixerAudio::setBackgroundMusicVolume(float v) {
 
 Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) {
   if (!s.chunk) {
-    s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size())), 1);
+    if (s.undecodable) return nullptr;
+    // Music played as an effect, or a file first met as music.
+    const Loaded l = readAndDecode(file, root(), Decode::Always);
+    s.chunk = l.chunk;
     if (!s.chunk) {
-      eng::warnOnce("effect:" + file,
-                    "cannot decode \"" + eng::FileUtils::printableName(file) + "\": " + Mix_GetError());
+      s.undecodable = true;
+      eng::warnOnce("effect:" + file, "cannot decode \"" + eng::FileUtils::printableName(file) +
+                                          "\": " + (l.read ? l.why : "cannot read it: " + l.why));
       return nullptr;
     }
   }

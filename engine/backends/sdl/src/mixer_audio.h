@@ -11,14 +11,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "background_jobs.h"
 #include "engine/audio.h"
 
 namespace sdlb {
 
 class MixerAudio : public eng::AudioEngine {
  public:
-  // openDevice false: silent from the start (headless). A device that fails to open warns once.
-  MixerAudio(std::string assetsDir, bool openDevice);
+  // openDevice false: silent from the start (headless). A device that fails to open warns once. With later,
+  // a preload only queues the file there: it is read and decoded off this thread (or on first use), and
+  // what is wrong with it is told when it is first played.
+  MixerAudio(std::string assetsDir, bool openDevice, std::shared_ptr<BackgroundJobs> later = nullptr);
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
@@ -40,18 +43,34 @@ class MixerAudio : public eng::AudioEngine {
   static std::vector<int16_t> resample(const int16_t* src, size_t frames, int channels, float pitch);
 
  private:
+  // A file read and, for an effect, decoded: what a preload leaves, wherever it ran.
+  struct Loaded {
+    bool read = false;
+    std::string why;  // why it could not be read, or could not be decoded (chunk null)
+    Mix_Chunk* chunk = nullptr;
+  };
   struct Sound {
-    std::string bytes;  // the file, kept for music, which may stream from it while it plays
     Mix_Chunk* chunk = nullptr;
     std::map<int, std::pair<std::vector<Uint8>, Mix_Chunk*>> pitched;  // by pitch step
+    bool undecodable = false;                                          // warned about once; never tried again
+    // A preload still to come in, and where it will.
+    BackgroundJobs::Handle job;
+    std::shared_ptr<Loaded> loaded;
   };
+  enum class Decode { Never, UnlessMusic, Always };
   // Null for a missing file (after one warning). A file loaded for the music stream is not decoded as an
   // effect, whatever its name: chunkFor decodes it if it is ever played as one.
   Sound* load(const std::string& file, bool forMusic = false);
+  // The file's entry, read now or queued.
+  Sound& entry(const std::string& file, bool forMusic);
+  // Reads (and decodes an effect); touches nothing of this object, so that it may run on the worker.
+  static Loaded readAndDecode(const std::string& file, const std::string& root, Decode decode);
+  std::string root() const;
   Mix_Chunk* chunkFor(Sound& s, const std::string& file, float pitch);
   void applyMusicVolume();
 
   std::string assetsDir_;
+  std::shared_ptr<BackgroundJobs> later_;
   bool device_ = false;
   bool muted_ = false;
   float musicVolume_ = 1.f;
@@ -60,6 +79,7 @@ class MixerAudio : public eng::AudioEngine {
   std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
   std::unordered_set<std::string> missing_;
   Mix_Music* music_ = nullptr;
+  std::string musicBytes_;  // the file music_ streams from while it plays
 };
 
 }  // namespace sdlb
