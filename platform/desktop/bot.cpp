@@ -33,6 +33,8 @@ constexpr float kHorizon = 0.6f;
 constexpr int kSteps = 6;
 // The moves tried each frame, and how many close threats they are tried against.
 constexpr int kMoves = 18;
+constexpr int kLanes = 20;  // kMoves rounded up to whole vectors of four
+static_assert(kLanes % 4 == 0 && kLanes >= kMoves);
 constexpr size_t kMaxNear = 64;
 // Clearance kept beyond contact, in points at the 640-point design width.
 constexpr float kMargin = 18;
@@ -177,69 +179,70 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
     moves[17] =
         gap.length() > 1 ? gap * (std::min(speed, gap.length() * 4.f) / gap.length()) : eng::Vec2(0, 0);
 
-    // Where each move puts the ship at each step, and the box all of them stay in.
+    // Where each move puts the ship at each step (by step, then move, so that one threat is tested
+    // against every move at once), and the box all of them stay in. The lanes past the last move only
+    // pad the rows.
     const float dt = kHorizon / kSteps;
-    std::array<std::array<eng::Vec2, kSteps>, kMoves> path;
-    struct Box {
-      float x0, x1, y0, y1;
-    };
-    std::array<Box, kSteps> spread;
-    for (int m = 0; m < kMoves; ++m) {
-      eng::Vec2 p = at;
-      for (int s = 0; s < kSteps; ++s) {
-        p = {std::clamp(p.x + moves[m].x * dt, minX, maxX), std::clamp(p.y + moves[m].y * dt, minY, maxY)};
-        path[m][s] = p;
-      }
+    std::array<std::array<float, kLanes>, kSteps> px, py;
+    std::array<float, kLanes> vx, vy;
+    for (int m = 0; m < kLanes; ++m) {
+      vx[m] = moves[std::min(m, kMoves - 1)].x;
+      vy[m] = moves[std::min(m, kMoves - 1)].y;
     }
-    for (int s = 0; s < kSteps; ++s) {
-      float x0 = path[0][s].x, x1 = x0, y0 = path[0][s].y, y1 = y0;
-      for (int m = 1; m < kMoves; ++m) {
-        x0 = std::min(x0, path[m][s].x);
-        x1 = std::max(x1, path[m][s].x);
-        y0 = std::min(y0, path[m][s].y);
-        y1 = std::max(y1, path[m][s].y);
+    std::array<float, kLanes> x, y;
+    x.fill(at.x);
+    y.fill(at.y);
+    for (int s = 0; s < kSteps; ++s)
+      for (int m = 0; m < kLanes; ++m) {
+        px[s][m] = x[m] = std::clamp(x[m] + vx[m] * dt, minX, maxX);
+        py[s][m] = y[m] = std::clamp(y[m] + vy[m] * dt, minY, maxY);
       }
-      spread[s] = {x0, x1, y0, y1};
+    // The padding repeats the last move, so it widens no box.
+    std::array<float, kSteps> x0, x1, y0, y1;
+    for (int s = 0; s < kSteps; ++s) {
+      std::array<float, 4> lx, hx, ly, hy;
+      for (int j = 0; j < 4; ++j) lx[j] = hx[j] = px[s][j], ly[j] = hy[j] = py[s][j];
+      for (int k = 4; k < kLanes; k += 4)
+        for (int j = 0; j < 4; ++j) {
+          lx[j] = px[s][k + j] < lx[j] ? px[s][k + j] : lx[j];
+          hx[j] = px[s][k + j] > hx[j] ? px[s][k + j] : hx[j];
+          ly[j] = py[s][k + j] < ly[j] ? py[s][k + j] : ly[j];
+          hy[j] = py[s][k + j] > hy[j] ? py[s][k + j] : hy[j];
+        }
+      x0[s] = std::min({lx[0], lx[1], lx[2], lx[3]});
+      x1[s] = std::max({hx[0], hx[1], hx[2], hx[3]});
+      y0[s] = std::min({ly[0], ly[1], ly[2], ly[3]});
+      y1[s] = std::max({hy[0], hy[1], hy[2], hy[3]});
     }
 
     // Where each close threat will be at each step, and how near it may come. A threat that stays clear
-    // of a step's whole box cannot touch any move there, so each step tests only the rest. Rounding is
+    // of a step's whole box cannot touch any move there, so the step leaves it out. Rounding is
     // monotonic, so no distance inside the box computes smaller than the distance to its edge.
-    std::array<std::array<eng::Vec2, kSteps>, kMaxNear> ahead;
-    std::array<float, kMaxNear> clear2;
-    std::array<std::array<uint8_t, kMaxNear>, kSteps> close;
-    std::array<size_t, kSteps> closeCount{};
-    for (size_t i = 0; i < nearCount; ++i) {
-      const float clear = near[i]->reach + kMargin * scale;
-      clear2[i] = clear * clear;
-      for (int s = 0; s < kSteps; ++s) {
+    std::array<float, kLanes> danger{};
+    for (int s = 0; s < kSteps; ++s) {
+      // Nearer moments matter more: they are surer, and there is less time to correct them.
+      const float weight = 1.f - 0.6f * (s + 1) / kSteps;
+      for (size_t i = 0; i < nearCount; ++i) {
         const eng::Vec2 a = near[i]->at + near[i]->velocity * (dt * (s + 1));
-        ahead[i][s] = a;
-        const Box& b = spread[s];
-        const float gx = a.x < b.x0 ? b.x0 - a.x : a.x > b.x1 ? a.x - b.x1 : 0.f;
-        const float gy = a.y < b.y0 ? b.y0 - a.y : a.y > b.y1 ? a.y - b.y1 : 0.f;
-        if (gx * gx + gy * gy < clear2[i]) close[s][closeCount[s]++] = static_cast<uint8_t>(i);
-      }
-    }
-    auto cost = [&](int m) {
-      float danger = 0;
-      for (int s = 0; s < kSteps; ++s) {
-        const eng::Vec2 p = path[m][s];
-        // Nearer moments matter more: they are surer, and there is less time to correct them.
-        const float weight = 1.f - 0.6f * (s + 1) / kSteps;
-        for (size_t c = 0; c < closeCount[s]; ++c) {
-          const size_t i = close[s][c];
-          const eng::Vec2 d = p - ahead[i][s];
-          const float dist2 = d.x * d.x + d.y * d.y;
-          if (dist2 < clear2[i]) danger += weight * (2.f - dist2 / clear2[i]);
+        const float clear = near[i]->reach + kMargin * scale;
+        const float clear2 = clear * clear;
+        const float gx = a.x < x0[s] ? x0[s] - a.x : a.x > x1[s] ? a.x - x1[s] : 0.f;
+        const float gy = a.y < y0[s] ? y0[s] - a.y : a.y > y1[s] ? a.y - y1[s] : 0.f;
+        if (!(gx * gx + gy * gy < clear2)) continue;
+        // Adding zero for a move out of reach leaves its sum as it was.
+        for (int m = 0; m < kLanes; ++m) {
+          const float dx = px[s][m] - a.x, dy = py[s][m] - a.y;
+          const float dist2 = dx * dx + dy * dy;
+          const float hit = weight * (2.f - dist2 / clear2);
+          danger[m] += dist2 < clear2 ? hit : 0.f;
         }
       }
-      return danger * 1000.f + path[m][kSteps - 1].distance(goal) / W;
-    };
+    }
 
     float bestCost = 1e30f;
     for (int m = 0; m < kMoves; ++m) {
-      const float c = cost(m);
+      const eng::Vec2 end(px[kSteps - 1][m], py[kSteps - 1][m]);
+      const float c = danger[m] * 1000.f + end.distance(goal) / W;
       if (c < bestCost) {
         bestCost = c;
         best = moves[m];
