@@ -55,15 +55,15 @@ class ParticleSystem : public Node {
   void resetSystem();
   bool isActive() const { return active_; }
   size_t getParticleCount() const { return count_; }
-  size_t getTotalParticles() const { return particles_.size(); }
+  size_t getTotalParticles() const { return total_; }
   Mode getEmitterMode() const { return mode_; }
   BlendMode getBlendMode() const { return blend_; }
   float getDuration() const { return duration_; }
   Texture* getTexture() const { return texture_.get(); }
   // A live particle's centre in scene points, i < getParticleCount().
-  Vec2 getParticlePosition(size_t i) const { return particles_[i].pos; }
+  Vec2 getParticlePosition(size_t i) const { return {column(kX)[i], column(kY)[i]}; }
   // Storage reserved at creation; it never grows.
-  size_t getStorageCapacity() const { return particles_.capacity() + vertices_.capacity(); }
+  size_t getStorageCapacity() const { return columns_.capacity() + vertices_.capacity(); }
 
   void update(float dt) override;
   void draw(Renderer& renderer, const AffineTransform& world, float opacity) override;
@@ -73,22 +73,47 @@ class ParticleSystem : public Node {
   ParticleSystem();
 
  private:
-  struct Particle {
-    Vec2 pos, start, velocity;
-    float radialAccel, tangentialAccel;
-    // Radius mode, in scene units: the unit direction from the centre turns by (stepCos, stepSin)
-    // each step of stepDt_ seconds, so that no step needs a sine or cosine.
-    Vec2 direction;
-    float radiansPerSecond, stepCos, stepSin, radius, deltaRadius;
-    Color4F color, deltaColor;
-    float size, deltaSize;
-    float rotation, deltaRotation;  // degrees, clockwise
-    float timeToLive;
+  // Particles are kept in columns, one array of floats per field, so that a step goes through each field
+  // four particles at a time.
+  enum Field : size_t {
+    kLife,
+    kX,
+    kY,
+    kStartX,
+    kStartY,
+    kVelocityX,
+    kVelocityY,
+    kRadialAccel,
+    kTangentialAccel,
+    // Radius mode, in scene units: the unit direction from the centre turns by (turnCos, turnSin) each
+    // step of stepDt_ seconds, so that no step needs a sine or cosine.
+    kDirectionX,
+    kDirectionY,
+    kRadiansPerSecond,
+    kTurnCos,
+    kTurnSin,
+    kRadius,
+    kDeltaRadius,
+    kRed,
+    kGreen,
+    kBlue,
+    kAlpha,
+    kDeltaRed,
+    kDeltaGreen,
+    kDeltaBlue,
+    kDeltaAlpha,
+    kSize,
+    kDeltaSize,
+    kRotation,  // degrees, clockwise
+    kDeltaRotation,
+    kFieldCount
   };
+  float* column(Field f) { return columns_.data() + f * stride_; }
+  const float* column(Field f) const { return columns_.data() + f * stride_; }
 
   void configure(const ValueMap& d);
   void emit(const AffineTransform& world, Random& rng);
-  void setTurnStep(Particle& p) const;
+  void setTurnStep(size_t i);
 
   Mode mode_ = Mode::Gravity;
   float duration_ = -1.f;
@@ -107,9 +132,10 @@ class ParticleSystem : public Node {
   BlendMode blend_ = BlendMode::Alpha;
   RefPtr<Texture> texture_;
 
-  std::vector<Particle> particles_;  // the first count_ are alive
-  std::vector<Vertex> vertices_;     // six per particle, filled by draw()
-  size_t count_ = 0;
+  std::vector<float> columns_;    // kFieldCount columns of stride_; the first count_ particles are alive
+  std::vector<Vertex> vertices_;  // six per particle, filled by draw()
+  size_t total_ = 0, stride_ = 0, count_ = 0;
+  bool accelerates_ = false;  // some particle was given a radial or tangential acceleration
   double emitCarry_ = 0.0;
   float stepDt_ = 1.f / 60.f;
   float elapsed_ = 0.f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -155,6 +156,31 @@ Color4F clampColour(Color4F c) {
   return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)};
 }
 
+// Four floats stepped as one; each lane does exactly what the scalar code does to one particle.
+using Lanes = float __attribute__((vector_size(16)));
+constexpr size_t kLanes = 4;
+
+template <class T>
+T load(const float* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <class T>
+void store(float* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// std::max(0.f, v), NaN to 0 included.
+float atLeastZero(float v) {
+  return std::max(0.f, v);
+}
+Lanes atLeastZero(Lanes v) {
+  const Lanes zero{};
+  return v > zero ? v : zero;
+}
+
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
@@ -174,7 +200,9 @@ void ParticleSystem::configure(const ValueMap& dictionary) {
                                    " particles; limited to " + std::to_string(kParticleLimit));
     total = kParticleLimit;
   }
-  particles_.resize(static_cast<size_t>(total));
+  total_ = static_cast<size_t>(total);
+  stride_ = (total_ + kLanes - 1) / kLanes * kLanes;  // each column starts on a whole group
+  columns_.resize(stride_ * kFieldCount);
   vertices_.resize(static_cast<size_t>(total) * 6);
 
   duration_ = number(d, "duration", -1.f);
@@ -255,57 +283,77 @@ void ParticleSystem::onEnter() {
 }
 
 void ParticleSystem::emit(const AffineTransform& w, Random& rng) {
-  Particle& p = particles_[count_++];
+  const size_t n = count_++;
+  auto set = [this, n](Field f, float v) { column(f)[n] = v; };
   auto spread = [&rng](float base, float var) { return base + var * rng.nextMinus1To1(); };
   // The emitter's scale and turn at this moment, taken from its world transform.
   const float scale = std::sqrt(std::fabs(w.a * w.d - w.b * w.c));
   const float turn = std::atan2(w.b, w.a);  // counter-clockwise radians
   const bool mirrored = w.a * w.d - w.b * w.c < 0.f;
 
-  p.timeToLive = std::max(0.f, spread(life_, lifeVar_));
-  const float life = std::max(p.timeToLive, 1e-6f);
-  p.start = w.apply({0.f, 0.f});
-  p.pos = w.apply({posVar_.x * rng.nextMinus1To1(), posVar_.y * rng.nextMinus1To1()});
+  const float timeToLive = std::max(0.f, spread(life_, lifeVar_));
+  set(kLife, timeToLive);
+  const float life = std::max(timeToLive, 1e-6f);
+  const Vec2 start = w.apply({0.f, 0.f});
+  set(kStartX, start.x);
+  set(kStartY, start.y);
+  Vec2 pos = w.apply({posVar_.x * rng.nextMinus1To1(), posVar_.y * rng.nextMinus1To1()});
 
   Color4F c0 =
       clampColour({spread(startColor_.r, startColorVar_.r), spread(startColor_.g, startColorVar_.g),
                    spread(startColor_.b, startColorVar_.b), spread(startColor_.a, startColorVar_.a)});
   Color4F c1 = clampColour({spread(endColor_.r, endColorVar_.r), spread(endColor_.g, endColorVar_.g),
                             spread(endColor_.b, endColorVar_.b), spread(endColor_.a, endColorVar_.a)});
-  p.color = c0;
-  p.deltaColor = {(c1.r - c0.r) / life, (c1.g - c0.g) / life, (c1.b - c0.b) / life, (c1.a - c0.a) / life};
+  set(kRed, c0.r);
+  set(kGreen, c0.g);
+  set(kBlue, c0.b);
+  set(kAlpha, c0.a);
+  set(kDeltaRed, (c1.r - c0.r) / life);
+  set(kDeltaGreen, (c1.g - c0.g) / life);
+  set(kDeltaBlue, (c1.b - c0.b) / life);
+  set(kDeltaAlpha, (c1.a - c0.a) / life);
 
   float s0 = std::max(0.f, spread(startSize_, startSizeVar_)) * scale;
   float s1 = endSize_ == -1.f ? s0 : std::max(0.f, spread(endSize_, endSizeVar_)) * scale;
-  p.size = s0;
-  p.deltaSize = (s1 - s0) / life;
+  set(kSize, s0);
+  set(kDeltaSize, (s1 - s0) / life);
 
   const float turnDegrees = -turn / kDegToRad;
   float r0 = spread(startSpin_, startSpinVar_), r1 = spread(endSpin_, endSpinVar_);
-  p.rotation = r0 + turnDegrees;
-  p.deltaRotation = (r1 - r0) / life;
+  set(kRotation, r0 + turnDegrees);
+  set(kDeltaRotation, (r1 - r0) / life);
 
   const float a = spread(angle_, angleVar_) * kDegToRad;
   if (mode_ == Mode::Gravity) {
     Vec2 v = Vec2{std::cos(a), std::sin(a)} * spread(speed_, speedVar_);
-    p.velocity = {w.a * v.x + w.c * v.y, w.b * v.x + w.d * v.y};
-    p.radialAccel = spread(radialAccel_, radialAccelVar_) * scale;
-    p.tangentialAccel = spread(tangentialAccel_, tangentialAccelVar_) * scale;
+    set(kVelocityX, w.a * v.x + w.c * v.y);
+    set(kVelocityY, w.b * v.x + w.d * v.y);
+    const float radial = spread(radialAccel_, radialAccelVar_) * scale;
+    const float tangential = spread(tangentialAccel_, tangentialAccelVar_) * scale;
+    set(kRadialAccel, radial);
+    set(kTangentialAccel, tangential);
+    if (radial != 0.f || tangential != 0.f) accelerates_ = true;
   } else {
-    float start = spread(startRadius_, startRadiusVar_) * scale;
+    float begin = spread(startRadius_, startRadiusVar_) * scale;
     float end = spread(endRadius_, endRadiusVar_) * scale;
-    p.radius = start;
-    p.deltaRadius = (end - start) / life;
-    p.direction = {std::cos(a + turn), std::sin(a + turn)};
-    p.radiansPerSecond = spread(rotatePerSecond_, rotatePerSecondVar_) * kDegToRad * (mirrored ? -1.f : 1.f);
-    setTurnStep(p);
-    p.pos = p.start + p.direction * p.radius;
+    set(kRadius, begin);
+    set(kDeltaRadius, (end - begin) / life);
+    const Vec2 direction{std::cos(a + turn), std::sin(a + turn)};
+    set(kDirectionX, direction.x);
+    set(kDirectionY, direction.y);
+    set(kRadiansPerSecond,
+        spread(rotatePerSecond_, rotatePerSecondVar_) * kDegToRad * (mirrored ? -1.f : 1.f));
+    setTurnStep(n);
+    pos = start + direction * begin;
   }
+  set(kX, pos.x);
+  set(kY, pos.y);
 }
 
-void ParticleSystem::setTurnStep(Particle& p) const {
-  p.stepCos = std::cos(p.radiansPerSecond * stepDt_);
-  p.stepSin = std::sin(p.radiansPerSecond * stepDt_);
+void ParticleSystem::setTurnStep(size_t i) {
+  const float step = column(kRadiansPerSecond)[i] * stepDt_;
+  column(kTurnCos)[i] = std::cos(step);
+  column(kTurnSin)[i] = std::sin(step);
 }
 
 void ParticleSystem::update(float dt) {
@@ -313,64 +361,121 @@ void ParticleSystem::update(float dt) {
   Director* director = Director::getInstance();
   if (!director) return;
   const AffineTransform w = getNodeToWorldTransform();
-  const size_t total = particles_.size();
   if (dt != stepDt_) {
     stepDt_ = dt;
     if (mode_ == Mode::Radius) {
-      for (size_t i = 0; i < count_; ++i) setTurnStep(particles_[i]);
+      for (size_t i = 0; i < count_; ++i) setTurnStep(i);
     }
   }
 
   if (active_) {
-    if (emissionRate_ > 0.f && count_ < total) {
+    if (emissionRate_ > 0.f && count_ < total_) {
       emitCarry_ += static_cast<double>(emissionRate_) * dt;
       Random& rng = director->effectsRandom();
       // The small margin keeps float steps that should add up to a whole particle from falling short.
-      while (emitCarry_ >= 1.0 - 1e-4 && count_ < total) {
+      while (emitCarry_ >= 1.0 - 1e-4 && count_ < total_) {
         emit(w, rng);
         emitCarry_ -= 1.0;
       }
-      if (count_ == total) emitCarry_ = std::min(emitCarry_, 0.0);
+      if (count_ == total_) emitCarry_ = std::min(emitCarry_, 0.0);
     }
     elapsed_ += dt;
     if (duration_ >= 0.f && elapsed_ >= duration_) stopSystem();
   }
 
-  const Vec2 gravity{w.a * gravity_.x + w.c * gravity_.y, w.b * gravity_.x + w.d * gravity_.y};
-  for (size_t i = 0; i < count_;) {
-    Particle& p = particles_[i];
-    p.timeToLive -= dt;
-    if (p.timeToLive <= 0.f) {
-      p = particles_[--count_];
+  // Ageing first, in the order one particle after another would age: a dead one's place goes to the last
+  // particle, which then ages in it. Four that all survive age at once.
+  float* const base = columns_.data();
+  const size_t stride = stride_;
+  float* const life = base + kLife * stride;
+  size_t alive = count_;
+  for (size_t i = 0; i < alive;) {
+    if (i + kLanes <= alive) {
+      const Lanes older = load<Lanes>(life + i) - dt;
+      const auto dead = older <= 0.f;
+      if (!(dead[0] | dead[1] | dead[2] | dead[3])) {
+        store(life + i, older);
+        i += kLanes;
+        continue;
+      }
+    }
+    life[i] -= dt;
+    if (life[i] <= 0.f) {
+      --alive;
+      for (size_t f = 0; f < kFieldCount; ++f) base[f * stride + i] = base[f * stride + alive];
       continue;
     }
-    if (mode_ == Mode::Gravity) {
+    ++i;
+  }
+  count_ = alive;
+
+  // Every pointer and bound in a local: the stores below may alias anything, members included.
+  const size_t n = count_;
+  float *x = column(kX), *y = column(kY), *vx = column(kVelocityX), *vy = column(kVelocityY);
+  const float *startX = column(kStartX), *startY = column(kStartY);
+  const Vec2 gravity{w.a * gravity_.x + w.c * gravity_.y, w.b * gravity_.x + w.d * gravity_.y};
+  const Vec2 pull = gravity * dt;
+  // Radial and tangential acceleration depend on each particle's offset; no effect of the game uses them.
+  const bool pulledApart = mode_ == Mode::Gravity && accelerates_;
+  if (pulledApart) {
+    const float *radial = column(kRadialAccel), *tangential = column(kTangentialAccel);
+    for (size_t i = 0; i < n; ++i) {
       Vec2 accel = gravity;
-      if (p.radialAccel != 0.f || p.tangentialAccel != 0.f) {
-        const Vec2 offset = p.pos - p.start;
+      if (radial[i] != 0.f || tangential[i] != 0.f) {
+        const Vec2 offset{x[i] - startX[i], y[i] - startY[i]};
         const float len2 = offset.x * offset.x + offset.y * offset.y;
         if (len2 > 0.f) {
           const float inv = 1.f / std::sqrt(len2);
-          const float r = p.radialAccel * inv, t = p.tangentialAccel * inv;
+          const float r = radial[i] * inv, t = tangential[i] * inv;
           accel += Vec2{offset.x * r - offset.y * t, offset.y * r + offset.x * t};
         }
       }
-      p.velocity += accel * dt;
-      p.pos += p.velocity * dt;
-    } else {
-      const Vec2 d = p.direction;
-      p.direction = {d.x * p.stepCos - d.y * p.stepSin, d.x * p.stepSin + d.y * p.stepCos};
-      p.radius += p.deltaRadius * dt;
-      p.pos = p.start + p.direction * p.radius;
+      vx[i] += accel.x * dt;
+      vy[i] += accel.y * dt;
+      x[i] += vx[i] * dt;
+      y[i] += vy[i] * dt;
     }
-    p.color.r += p.deltaColor.r * dt;
-    p.color.g += p.deltaColor.g * dt;
-    p.color.b += p.deltaColor.b * dt;
-    p.color.a += p.deltaColor.a * dt;
-    p.size = std::max(0.f, p.size + p.deltaSize * dt);
-    p.rotation += p.deltaRotation * dt;
-    ++i;
   }
+  float *dirX = column(kDirectionX), *dirY = column(kDirectionY), *radius = column(kRadius);
+  const float *turnCos = column(kTurnCos), *turnSin = column(kTurnSin), *deltaRadius = column(kDeltaRadius);
+  float *red = column(kRed), *green = column(kGreen), *blue = column(kBlue), *alpha = column(kAlpha);
+  const float *deltaRed = column(kDeltaRed), *deltaGreen = column(kDeltaGreen),
+              *deltaBlue = column(kDeltaBlue), *deltaAlpha = column(kDeltaAlpha);
+  float *size = column(kSize), *rotation = column(kRotation);
+  const float *deltaSize = column(kDeltaSize), *deltaRotation = column(kDeltaRotation);
+  const Mode mode = mode_;
+  auto move = [&](auto lanes, size_t i) {
+    using T = decltype(lanes);
+    auto advance = [i, dt](float* value, const float* delta) {
+      store<T>(value + i, load<T>(value + i) + load<T>(delta + i) * dt);
+    };
+    if (mode == Mode::Radius) {
+      const T c = load<T>(turnCos + i), s = load<T>(turnSin + i);
+      const T oldX = load<T>(dirX + i), oldY = load<T>(dirY + i);
+      const T newX = oldX * c - oldY * s, newY = oldX * s + oldY * c;
+      store<T>(dirX + i, newX);
+      store<T>(dirY + i, newY);
+      advance(radius, deltaRadius);
+      const T r = load<T>(radius + i);
+      store<T>(x + i, load<T>(startX + i) + newX * r);
+      store<T>(y + i, load<T>(startY + i) + newY * r);
+    } else if (!pulledApart) {
+      const T velocityX = load<T>(vx + i) + pull.x, velocityY = load<T>(vy + i) + pull.y;
+      store<T>(vx + i, velocityX);
+      store<T>(vy + i, velocityY);
+      store<T>(x + i, load<T>(x + i) + velocityX * dt);
+      store<T>(y + i, load<T>(y + i) + velocityY * dt);
+    }
+    advance(red, deltaRed);
+    advance(green, deltaGreen);
+    advance(blue, deltaBlue);
+    advance(alpha, deltaAlpha);
+    advance(rotation, deltaRotation);
+    store<T>(size + i, atLeastZero(load<T>(size + i) + load<T>(deltaSize + i) * dt));
+  };
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) move(Lanes{}, i);
+  for (; i < n; ++i) move(0.f, i);
 
   if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
 }
@@ -382,7 +487,14 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform&, float opac
   const float tr = tint.r / 255.f, tg = tint.g / 255.f, tb = tint.b / 255.f;
   size_t n = 0;
   for (size_t i = 0; i < count_; ++i) {
-    const Particle& p = particles_[i];
+    const struct {
+      Color4F color;
+      float size, rotation;
+      Vec2 pos;
+    } p{{column(kRed)[i], column(kGreen)[i], column(kBlue)[i], column(kAlpha)[i]},
+        column(kSize)[i],
+        column(kRotation)[i],
+        {column(kX)[i], column(kY)[i]}};
     float a = clamp01(p.color.a) * opacity;
     if (!(a > 0.f) || !(p.size > 0.f)) continue;
     float k = premultiply ? a : 1.f;
