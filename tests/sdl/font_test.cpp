@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "fixtures.h"
 #include "sdl_font.h"
@@ -20,6 +23,34 @@ class SdlFontCacheTest : public ::testing::Test {
   }
   TempDir dir;
 };
+
+// What the text looks like drawn through a fresh software renderer.
+std::vector<Uint32> drawn(sdlb::SdlTexture& t, SDL_Surface* target) {
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  auto alive = std::make_shared<int>();
+  SDL_FillRect(target, nullptr, 0);
+  SDL_RenderCopy(r, t.textureFor(r, alive), nullptr, nullptr);
+  SDL_RenderFlush(r);
+  std::vector<Uint32> px;
+  for (int y = 0; y < target->h; ++y)
+    for (int x = 0; x < target->w; ++x) px.push_back(sdlt::pixelAt(target, x, y));
+  alive.reset();
+  SDL_DestroyRenderer(r);
+  return px;
+}
+
+TEST_F(SdlFontCacheTest, AnUploadedTextLetsItsPixelsGoAndDrawsAgainForAnotherRenderer) {
+  sdlb::SdlFontCache fonts(dir.path());
+  auto* t = static_cast<sdlb::SdlTexture*>(fonts.render("Level 3", "Good.ttf", 24));
+  ASSERT_NE(t, nullptr);
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, t->getPixelsWide(), t->getPixelsHigh(), 32, SDL_PIXELFORMAT_ARGB8888);
+  const std::vector<Uint32> first = drawn(*t, target);
+  EXPECT_EQ(t->surface(), nullptr);
+  EXPECT_EQ(drawn(*t, target), first);
+  EXPECT_NE(std::count(first.begin(), first.end(), 0u), static_cast<long>(first.size()));  // text is there
+  SDL_FreeSurface(target);
+}
 
 TEST_F(SdlFontCacheTest, MeasuresWithTheFontAndRendersThatSize) {
   LogCatcher log;

@@ -143,7 +143,15 @@ eng::Texture* SdlFontCache::render(const std::string& text, const std::string& f
   if (!f || text.empty()) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
-  auto tex = eng::makeRef<SdlTexture>(s, fontFile, false);
+  auto redraw = [self = std::weak_ptr<SdlFontCache*>(self_), text, fontFile, px] {
+    const auto cache = self.lock();
+    TTF_Font* again = cache ? (*cache)->font(fontFile, px) : nullptr;
+    DecodedImage d = DecodedImage::of(
+        again ? TTF_RenderUTF8_Blended(again, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr);
+    if (!d.surface) d.why = cache ? TTF_GetError() : "its font cache is gone";
+    return d;
+  };
+  auto tex = eng::makeRef<SdlTexture>(s, fontFile, false, std::move(redraw));
   lru_.push_front(Rendered{key, tex});
   index_.emplace(std::move(key), lru_.begin());
   while (lru_.size() > maxRendered_) {

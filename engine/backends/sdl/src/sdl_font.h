@@ -55,6 +55,8 @@ class SdlFontCache : public eng::FontCache {
   // and shaping a text costs far more than a look-up. Emptied when full.
   std::unordered_map<std::string, eng::Size> measured_;
   std::string scratchKey_;
+  // Texts uploaded let their pixels go and draw again through this cache, while it lasts.
+  std::shared_ptr<SdlFontCache*> self_ = std::make_shared<SdlFontCache*>(this);
 };
 
 }  // namespace sdlb

@@ -121,6 +121,13 @@ DecodedImage::~DecodedImage() {
   SDL_FreeSurface(surface);
 }
 
+DecodedImage DecodedImage::of(SDL_Surface* surface) {
+  DecodedImage d;
+  d.surface = surface;
+  computeBox(d);
+  return d;
+}
+
 SDL_Surface* DecodedImage::release() {
   return std::exchange(surface, nullptr);
 }
@@ -131,10 +138,7 @@ SdlTexture::SdlTexture(SDL_Surface* surface, std::string path, bool placeholder,
   height_ = surface ? surface->h : 0;
   path_ = std::move(path);
   placeholder_ = placeholder;
-  DecodedImage d;
-  d.surface = surface;
-  computeBox(d);
-  adopt(std::move(d));
+  adopt(DecodedImage::of(surface));
 }
 
 SdlTexture::SdlTexture(int w, int h, std::string path, Pending pending, Reload reload)
@@ -201,7 +205,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_pt
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     // Sprites are scaled all the time; nearest sampling would show every texel as a block.
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    // The renderer keeps its own copy; the file gives the pixels again should another renderer need them.
+    // The renderer keeps its own copy; reload gives the pixels again should another renderer need them.
     if (reload_) {
       SDL_FreeSurface(surface_);
       surface_ = nullptr;

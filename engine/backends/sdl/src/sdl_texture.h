@@ -22,6 +22,8 @@ struct DecodedImage {
   DecodedImage(DecodedImage&& o) noexcept;
   DecodedImage& operator=(DecodedImage&& o) noexcept;
   ~DecodedImage();
+  // Takes ownership of the surface and finds its box.
+  static DecodedImage of(SDL_Surface* surface);
   SDL_Surface* release();
 
   SDL_Surface* surface = nullptr;
@@ -32,7 +34,7 @@ struct DecodedImage {
 
 class SdlTexture : public eng::Texture {
  public:
-  // Reads the pixels of its file again.
+  // Makes the pixels again (from the file, or by drawing the text again).
   using Reload = std::function<DecodedImage()>;
   // A decode to come: the job fills result.
   struct Pending {
@@ -49,7 +51,7 @@ class SdlTexture : public eng::Texture {
   SdlTexture(int w, int h, std::string path, Pending pending, Reload reload);
   ~SdlTexture() override;
 
-  // The pixels (decoded now if still to come); null once uploaded when the file can give them again.
+  // The pixels (decoded now if still to come); null once uploaded when reload can give them again.
   SDL_Surface* surface();
   // The bounding box of the visible pixels with one empty texel around them (texture coordinates 0..1,
   // y down, 4 points in order, or none when nothing is visible): outside it every pixel is transparent,
