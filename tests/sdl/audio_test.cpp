@@ -74,8 +74,7 @@ TEST(MixerAudio, PreloadsLeftToTheBackgroundWarnOnlyWhenFirstPlayed) {
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   for (bool background : {false, true}) {
     SCOPED_TRACE(background ? "read in the background" : "read on first use");
-    // Decoding warns once a process for each name: each round has its own.
-    const std::string noise = background ? "noise2.wav" : "noise1.wav";
+    const std::string noise = "noise.wav";
     TempDir dir;
     writeWav(dir.file("boom.wav"), 4410);
     writeWav(dir.file("theme_music.wav"), 44100);

@@ -45,6 +45,7 @@ struct Loader {
   const char* kind;
   std::string good;  // the bytes of a file this loader accepts
   std::function<bool(const std::string& dir, const std::string& name)> givesNothing;
+  bool sound = false;  // silence cannot be seen: the one warning is the result
 };
 
 std::vector<Loader> loaders() {
@@ -59,20 +60,41 @@ std::vector<Loader> loaders() {
                    eng::Texture* t = cache.addImage(name);
                    return t && t->isPlaceholder() && t->getPixelsWide() == 32 && cache.addImage(name) == t;
                  }});
+  // Decoded later (as in a window): the warning comes when the image is first used.
+  all.push_back({"image decoded later", all.back().good, [](const std::string& dir, const std::string& name) {
+                   sdlb::SdlTextureCache cache(dir, sdlb::kDecodedImageBudget,
+                                               std::make_shared<sdlb::BackgroundJobs>());
+                   auto* t = static_cast<sdlb::SdlTexture*>(cache.addImage(name));
+                   return t && t->surface() && t->isPlaceholder() && cache.addImage(name) == t;
+                 }});
   all.push_back({"font", readAll(sdlb::kSystemFont), [](const std::string& dir, const std::string& name) {
                    // No fallback font: a refused font leaves text measured by estimate, never drawn.
                    sdlb::SdlFontCache fonts(dir, 8, dir + "/no-fallback.ttf");
                    return fonts.render("Zentrova", name, 20) == nullptr &&
                           fonts.render("again", name, 30) == nullptr;
                  }});
-  all.push_back({"sound", wav(4410), [](const std::string& dir, const std::string& name) {
+  all.push_back({"sound", wav(4410),
+                 [](const std::string& dir, const std::string& name) {
                    sdlb::MixerAudio audio(dir, true);
                    if (!audio.hasDevice()) return false;
                    audio.preload(name);
                    audio.playEffect(name);
                    audio.playEffect(name, 1.5f);
-                   return true;  // silence cannot be seen: the one warning is the result
-                 }});
+                   return true;
+                 },
+                 true});
+  all.push_back({"sound loaded later", wav(4410),
+                 [](const std::string& dir, const std::string& name) {
+                   auto jobs = std::make_shared<sdlb::BackgroundJobs>();
+                   sdlb::MixerAudio audio(dir, true, jobs);
+                   if (!audio.hasDevice()) return false;
+                   audio.preload(name);
+                   jobs->start();
+                   audio.playEffect(name);
+                   audio.playEffect(name, 1.5f);
+                   return true;
+                 },
+                 true});
   all.push_back({"plist",
                  "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>speed</key><real>2</real>"
                  "</dict></plist>",
@@ -98,7 +120,7 @@ TEST(BadAssets, EveryLoaderGivesItsPlaceholderAndOneWarningNamingTheFile) {
     {
       // The good file itself loads: the cases below fail for their own fault alone.
       LogCatcher log;
-      EXPECT_FALSE(loader.givesNothing(dir.path(), good) && loader.kind != std::string("sound"));
+      EXPECT_FALSE(loader.givesNothing(dir.path(), good) && !loader.sound);
       EXPECT_TRUE(log.warnings.empty()) << log.warnings[0];
     }
     const std::string folder = std::filesystem::path(dir.path()).filename().string();
@@ -131,7 +153,7 @@ TEST(BadAssets, EveryLoaderGivesItsPlaceholderAndOneWarningNamingTheFile) {
       LogCatcher log;
       EXPECT_TRUE(loader.givesNothing(dir.path(), c.name));
       // A sound cut short is still a sound, only shorter: it plays what is there.
-      if (loader.kind == std::string("sound") && c.name == "halved.dat" && log.warnings.empty()) continue;
+      if (loader.sound && c.name == "halved.dat" && log.warnings.empty()) continue;
       ASSERT_EQ(log.warnings.size(), 1u);
       EXPECT_THAT(log.warnings[0], HasSubstr(c.shown));
       EXPECT_THAT(log.warnings[0], HasSubstr(c.reason));

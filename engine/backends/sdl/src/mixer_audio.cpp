@@ -139,8 +139,8 @@ MixerAudio::Sound* MixerAudio::load(const std::string& file, bool forMusic) {
   s.chunk = l.chunk;
   if (!l.chunk && !l.why.empty()) {
     s.undecodable = true;
-    // The same key as a later attempt to play it: one warning for the file.
-    eng::warnOnce("effect:" + file,
+    // The same key as a later attempt to play it: one warning for the file (of this folder).
+    eng::warnOnce("effect:" + root() + "/" + file,
                   "cannot decode \"" + eng::FileUtils::printableName(file) + "\": " + l.why);
   }
   return &s;
@@ -166,14 +166,14 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
   music_ = nullptr;
   eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, root());
   if (!r.ok()) {
-    eng::warnOnce("music:" + file,
+    eng::warnOnce("music:" + root() + "/" + file,
                   "cannot read music \"" + eng::FileUtils::printableName(file) + "\" (" + r.reason + ")");
     return;
   }
   musicBytes_ = std::move(r.bytes);
   music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
   if (!music_) {
-    eng::warnOnce("music:" + file,
+    eng::warnOnce("music:" + root() + "/" + file,
                   "cannot decode music \"" + eng::FileUtils::printableName(file) + "\": " + Mix_GetError());
     return;
   }
@@ -199,8 +199,9 @@ Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) 
     s.chunk = l.chunk;
     if (!s.chunk) {
       s.undecodable = true;
-      eng::warnOnce("effect:" + file, "cannot decode \"" + eng::FileUtils::printableName(file) +
-                                          "\": " + (l.read ? l.why : "cannot read it: " + l.why));
+      eng::warnOnce("effect:" + root() + "/" + file,
+                    "cannot decode \"" + eng::FileUtils::printableName(file) +
+                        "\": " + (l.read ? l.why : "cannot read it: " + l.why));
       return nullptr;
     }
   }
