@@ -39,6 +39,8 @@ bool MenuGame::init() {
   auto backdrop = eng::Sprite::create("menuColor.png");
   backdrop->setScale(W, H);
   backdrop->setAnchorPoint({0.f, 0.f});
+  // It covers the whole picture and has no transparent pixel: blending it would only cost fill.
+  backdrop->setBlendMode(eng::BlendMode::None);
   addChild(backdrop.get());
 
   auto particles = eng::ParticleSystem::create(menuBackgroundEffect);
