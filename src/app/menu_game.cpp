@@ -138,6 +138,7 @@ void MenuGame::goAboutAuthor(eng::Node*) {
   const eng::Size ps = page->getContentSize();
   if (ps.width > 0 && ps.height > 0) page->setScale(vs.width / ps.width, vs.height / ps.height);
   page->setPosition(vs.width * 0.5f, vs.height * 0.5f);
+  page->setBlendMode(eng::BlendMode::None);  // an opaque page over the whole picture
   addChild(page.get());
   aboutPage = page.get();
 }
