@@ -37,7 +37,11 @@ eng::Vec2 scenePosition(const eng::Node* n) {
 }  // namespace
 
 WindowLoop::WindowLoop(Driver& driver, RunPlan plan, const std::string& recordPath, const std::string& header)
-    : driver_(driver), session_(driver, std::move(plan)), last_(Clock::now()), lastPresent_(Clock::now()) {
+    : driver_(driver),
+      session_(driver, std::move(plan)),
+      last_(Clock::now()),
+      lastPresent_(last_),
+      nextPicture_(last_) {
   if (!recordPath.empty()) {
     record_ = std::fopen(recordPath.c_str(), "w");
     if (!record_) {
@@ -92,8 +96,8 @@ Targets WindowLoop::targets() {
 
 bool WindowLoop::picture() {
   if (!running_) return false;
-  const auto pictureStart = Clock::now();
-  const auto frame = std::chrono::duration<double>(1.0 / std::max(1, driver_.backend().displayRefreshHz()));
+  const auto frame = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / std::max(1, driver_.backend().displayRefreshHz())));
   events_.clear();
   const bool open = driver_.backend().pollInput(events_);
   for (const sdlb::InputEvent& e : events_) {
@@ -125,9 +129,15 @@ bool WindowLoop::picture() {
     driver_.backend().present(driver_.director());
     lastPresent_ = Clock::now();
   }
-  // Without vsync present returns at once; do not spin faster than the display.
-  const auto spent = Clock::now() - pictureStart;
-  if (spent < frame * 0.9) std::this_thread::sleep_for(frame - spent);
+  // Without vsync present returns at once; do not spin faster than the display. Each picture's time counts
+  // from the last one's, not from when its sleep ended, so that oversleeping does not slow the rate and
+  // make the backlog put two steps in one picture now and then.
+  nextPicture_ += frame;
+  const auto after = Clock::now();
+  if (nextPicture_ > after)
+    std::this_thread::sleep_until(nextPicture_);
+  else if (after - nextPicture_ > frame)
+    nextPicture_ = after;  // late by more than a picture (a stall, or vsync slower than asked): no rush
   return true;
 }
 

@@ -33,7 +33,7 @@ class WindowLoop {
   Session session_;
   std::FILE* record_ = nullptr;
   std::chrono::duration<double> backlog_{0};
-  Clock::time_point last_, lastPresent_;
+  Clock::time_point last_, lastPresent_, nextPicture_;
   std::vector<sdlb::InputEvent> events_;
   std::vector<Command> commands_;
   bool running_ = true;
