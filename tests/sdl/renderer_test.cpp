@@ -269,3 +269,89 @@ TEST_F(SdlRendererTest, MagnifiedTexturesAreSmoothAndUnscaledOnesExact) {
 }
 
 }  // namespace
+
+namespace {
+
+// A soft disc whose colour runs from blue on the left to red on the right: a turn the wrong way, a
+// misplaced copy or lost blending all show.
+eng::RefPtr<sdlb::SdlTexture> shadedDisc(int size) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+  const float r = size * 0.5f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+      const Uint8 a = d >= 1.f ? 0 : static_cast<Uint8>(255 * (1.f - d * d * d));
+      const Uint8 red = static_cast<Uint8>(255 * x / (size - 1));
+      sdlt::setPixel(s, x, y, SDL_MapRGBA(s->format, red, 64, 255 - red, a));
+    }
+  }
+  return eng::makeRef<sdlb::SdlTexture>(s, "disc", false);
+}
+
+}  // namespace
+
+TEST_F(SdlRendererTest, SoftwareCopiesLookLikeSdlsOwnCopies) {
+  // The renderer draws copies on SDL's software renderer from images prepared at their size and angle;
+  // they must look like SDL's own scaled and turned copies of the same quads.
+  auto disc = shadedDisc(16);
+  SDL_Surface* refTarget = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* ref = SDL_CreateSoftwareRenderer(refTarget);
+  SDL_Texture* refDisc = SDL_CreateTextureFromSurface(ref, disc->surface());
+  SDL_SetTextureScaleMode(refDisc, SDL_ScaleModeLinear);
+  struct Case {
+    const char* what;
+    float scale, degrees;  // counter-clockwise in the scene
+    eng::Color4B tint;
+    eng::BlendMode blend;
+    int worstExact;  // -1: may differ, by at most a few levels over a few pixels
+  } cases[] = {
+      {"scaled", 2.5f, 0.f, {255, 255, 255, 255}, eng::BlendMode::Alpha, 0},
+      {"scaled, tinted and additive", 1.7f, 0.f, {200, 255, 120, 180}, eng::BlendMode::Additive, 0},
+      {"turned and scaled", 2.f, 30.f, {255, 255, 255, 255}, eng::BlendMode::Alpha, -1},
+      {"turned the other way, tinted", 1.3f, -100.f, {255, 160, 60, 200}, eng::BlendMode::Alpha, -1},
+      {"larger than the picture", 9.f, 0.f, {255, 255, 255, 110}, eng::BlendMode::Alpha, -1},
+      {"larger than the picture, half turned", 9.f, 180.f, {255, 255, 255, 110}, eng::BlendMode::Alpha, -1},
+  };
+  for (const Case& c : cases) {
+    const float rad = c.degrees * static_cast<float>(M_PI) / 180.f, s = c.scale;
+    const float co = std::cos(rad) * s, si = std::sin(rad) * s;
+    // Content centre at (30, 50) in the scene, (30, 46) on the picture.
+    const eng::AffineTransform m{co, si, -si, co, 30.f - (co * 8 - si * 8), 50.f - (si * 8 + co * 8)};
+    renderer->beginFrame({20, 30, 40, 255});
+    renderer->drawTexture(*disc, m, {16, 16}, c.tint, c.blend);
+    renderer->endFrame();
+    SDL_RenderFlush(sdl);
+
+    SDL_SetRenderDrawColor(ref, 20, 30, 40, 255);
+    SDL_RenderClear(ref);
+    SDL_SetTextureBlendMode(refDisc,
+                            c.blend == eng::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(refDisc, c.tint.r, c.tint.g, c.tint.b);
+    SDL_SetTextureAlphaMod(refDisc, c.tint.a);
+    const float size = 16 * s;
+    const SDL_FRect dst{30.f - size / 2, kH - 50.f - size / 2, size, size};
+    SDL_RenderCopyExF(ref, refDisc, nullptr, &dst, -c.degrees, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(ref);
+
+    int worst = 0, far = 0, lit = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const SDL_Color a = sdlt::colourAt(target, x, y), b = sdlt::colourAt(refTarget, x, y);
+        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        worst = std::max(worst, d);
+        far += d > 48;
+        const auto bg = [](SDL_Color p) { return p.r == 20 && p.g == 30 && p.b == 40; };
+        lit += !bg(a) || !bg(b);
+      }
+    }
+    EXPECT_GT(lit, 40) << c.what;
+    if (c.worstExact >= 0) {
+      EXPECT_LE(worst, c.worstExact) << c.what;
+    } else {
+      EXPECT_LE(far, lit / 10) << c.what << ": worst " << worst << ", " << far << " of " << lit;
+    }
+  }
+  SDL_DestroyTexture(refDisc);
+  SDL_DestroyRenderer(ref);
+  SDL_FreeSurface(refTarget);
+}

@@ -10,6 +10,12 @@ namespace sdlb {
 
 namespace {
 constexpr size_t kBatchReserve = 6 * 4096;
+// The stress scene's prepared images take some 3 MB.
+constexpr size_t kPreparedBudget = 16u * 1000 * 1000;
+// Closer to unturned than this, a copy is drawn unturned: at 1,000 pixels out it moves a fiftieth of one.
+constexpr double kStraightDegrees = 1e-3;
+// Around the picture in the scratch texture, for the texels that straddle its edge once scaled.
+constexpr int kScratchMargin = 32;
 
 SDL_Color toSdl(eng::Color4B c) {
   return {c.r, c.g, c.b, c.a};
@@ -24,10 +30,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
   batch_.reserve(kBatchReserve);
   SDL_RendererInfo info;
   copiesQuads_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (copiesQuads_) prepared_ = std::make_unique<PreparedImages>(renderer, kPreparedBudget);
   setTargetSize(static_cast<int>(logicalSize.width), static_cast<int>(logicalSize.height));
 }
 
-SdlRenderer::~SdlRenderer() = default;
+SdlRenderer::~SdlRenderer() {
+  if (scratch_) SDL_DestroyTexture(scratch_);
+}
 
 void SdlRenderer::setTargetSize(int widthPx, int heightPx) {
   targetW_ = widthPx;
@@ -103,9 +112,9 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     c.g = static_cast<Uint8>(c.g * c.a / 255);
     c.b = static_cast<Uint8>(c.b * c.a / 255);
   }
-  if (copy(t, world, w, h, c, blend)) return;
-  use(t, blend);
   const auto& tex = static_cast<const SdlTexture&>(texture);
+  if (copy(tex, t, world, w, h, c, blend)) return;
+  use(t, blend);
   // Blended drawing covers only the box of the texture's visible pixels (with a texel of margin, which
   // filtered sampling blends in); without blending every pixel counts. SDL's renderers pay per triangle as
   // well as per pixel (measured: an octagon is slower through OpenGL), so the box it is.
@@ -130,8 +139,8 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   batch_.insert(batch_.end(), tris, tris + k);
 }
 
-bool SdlRenderer::copy(SDL_Texture* t, const eng::AffineTransform& m, float w, float h, SDL_Color c,
-                       eng::BlendMode blend) {
+bool SdlRenderer::copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& m, float w, float h,
+                       SDL_Color c, eng::BlendMode blend) {
   // A turned and scaled rectangle is what SDL's own copy draws; its colour is a constant rather than a value
   // interpolated per pixel, which a GPU renderer shades a little cheaper. Skewed or mirrored quads need
   // geometry.
@@ -142,23 +151,115 @@ bool SdlRenderer::copy(SDL_Texture* t, const eng::AffineTransform& m, float w, f
   const float limit = 4.f * static_cast<float>(std::max(targetW_, targetH_));
   if (!(w * sx * box_.scale < limit && h * sy * box_.scale < limit)) return false;
   flush();  // what was queued before draws first
+  const SDL_FPoint centre = project(m.apply({w * 0.5f, h * 0.5f}));
+  const float dw = w * sx * box_.scale, dh = h * sy * box_.scale;
+  // The content's x axis turns counter-clockwise in the scene; SDL turns clockwise on a y-down screen.
+  const double angle = -std::atan2(m.b, m.a) * 57.29577951308232;
+  ++stats_.copies;
+  if (prepared_ && copyPrepared(tex, t, centre, dw, dh, angle, c, blend)) return true;
   setBlend(t, blend);
+  modulate(t, c);
+  const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+  SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  return true;
+}
+
+bool SdlRenderer::copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint centre, float w, float h,
+                               double angle, SDL_Color c, eng::BlendMode blend) {
+  // A prepared image is at most the size of the picture; beyond it the memory would outweigh the gain.
+  const float most = static_cast<float>(targetW_) * static_cast<float>(targetH_);
+  if (std::abs(angle) < kStraightDegrees) {
+    // Whole pixels, cut as SDL cuts a copy's rectangle, so that the blit lands where its copy would.
+    const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+    if (iw <= 0 || ih <= 0) return true;  // narrower than a pixel: SDL's copy draws nothing either
+    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, static_cast<float>(iw), static_cast<float>(ih)};
+    SDL_Texture* image = t;
+    if (iw != tex.getPixelsWide() || ih != tex.getPixelsHigh()) {
+      if (static_cast<float>(iw) * static_cast<float>(ih) > most)
+        return copyVisible(TexturePixels(t).surface(), dst, c, blend);
+      image = prepared_->scaled(tex, t, iw, ih).texture;
+      if (!image) return false;
+    }
+    setBlend(image, blend);
+    modulate(image, c);
+    SDL_RenderCopyF(renderer_, image, nullptr, &dst);
+    return true;
+  }
+  // Unblended, the transparent corners of a turned image would be copied over what lies beneath.
+  if (blend == eng::BlendMode::None) return false;
+  const double r = angle * M_PI / 180.0;
+  const float cw = static_cast<float>(std::abs(std::cos(r))), sw = static_cast<float>(std::abs(std::sin(r)));
+  const float box = (w * cw + h * sw) * (w * sw + h * cw);
+  // A big turned image (a background layer) is turned no finer than its texels, then scaled as above.
+  float fine = 1.f;
+  if (box > most) {
+    const float texels =
+        std::max(static_cast<float>(tex.getPixelsWide()) / w, static_cast<float>(tex.getPixelsHigh()) / h);
+    fine = std::min(std::sqrt(most / box), texels);
+  }
+  const PreparedImages::Image turned =
+      prepared_->turned(tex, t, w * fine, h * fine, static_cast<float>(angle), fine < 1.f);
+  if (!turned.texture) return false;
+  const float tw = static_cast<float>(turned.w) / fine, th = static_cast<float>(turned.h) / fine;
+  SDL_FRect dst{std::floor(centre.x - tw * 0.5f + 0.5f), std::floor(centre.y - th * 0.5f + 0.5f), tw, th};
+  if (turned.surface) return copyVisible(turned.surface, dst, c, blend);
+  setBlend(turned.texture, blend);
+  modulate(turned.texture, c);
+  SDL_RenderCopyF(renderer_, turned.texture, nullptr, &dst);
+  return true;
+}
+
+bool SdlRenderer::copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend) {
+  if (!source || source->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                       static_cast<int>(dst.h)};
+  SDL_Rect seen;
+  if (!SDL_IntersectRect(&whole, &picture_, &seen)) return true;
+  const double kx = static_cast<double>(whole.w) / source->w, ky = static_cast<double>(whole.h) / source->h;
+  if (kx > kScratchMargin - 2 || ky > kScratchMargin - 2) return false;
+  // The texels under the seen part, and where they land once scaled: a little past it at most.
+  const int sx0 = std::max(0, static_cast<int>(std::floor((seen.x - whole.x) / kx)));
+  const int sy0 = std::max(0, static_cast<int>(std::floor((seen.y - whole.y) / ky)));
+  const int sx1 = std::min(source->w, static_cast<int>(std::ceil((seen.x + seen.w - whole.x) / kx)));
+  const int sy1 = std::min(source->h, static_cast<int>(std::ceil((seen.y + seen.h - whole.y) / ky)));
+  SDL_Rect texels{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  const int dx0 = whole.x + static_cast<int>(std::lround(sx0 * kx)) + kScratchMargin;
+  const int dy0 = whole.y + static_cast<int>(std::lround(sy0 * ky)) + kScratchMargin;
+  const int dx1 = whole.x + static_cast<int>(std::lround(sx1 * kx)) + kScratchMargin;
+  const int dy1 = whole.y + static_cast<int>(std::lround(sy1 * ky)) + kScratchMargin;
+  if (texels.w <= 0 || texels.h <= 0 || dx0 < 0 || dy0 < 0) return false;
+  const int needW = targetW_ + 2 * kScratchMargin, needH = targetH_ + 2 * kScratchMargin;
+  if (dx1 > needW || dy1 > needH) return false;
+  if (!scratch_ || scratchW_ != needW || scratchH_ != needH) {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, needW, needH);
+    scratchW_ = needW, scratchH_ = needH;
+    if (!scratch_) return false;
+  }
+  const SDL_Rect landed{dx0, dy0, dx1 - dx0, dy1 - dy0};
+  SDL_Surface* into = nullptr;
+  if (SDL_LockTextureToSurface(scratch_, &landed, &into) != 0) return false;
+  const int stretched = SDL_SoftStretchLinear(source, &texels, into, nullptr);
+  SDL_UnlockTexture(scratch_);
+  if (stretched != 0) return false;
+  setBlend(scratch_, blend);
+  modulate(scratch_, c);
+  const SDL_Rect from{seen.x + kScratchMargin, seen.y + kScratchMargin, seen.w, seen.h};
+  SDL_RenderCopy(renderer_, scratch_, &from, &seen);
+  return true;
+}
+
+void SdlRenderer::modulate(SDL_Texture* t, SDL_Color c) {
   Uint8 r, g, b, a;
   SDL_GetTextureColorMod(t, &r, &g, &b);
   if (r != c.r || g != c.g || b != c.b) SDL_SetTextureColorMod(t, c.r, c.g, c.b);
   SDL_GetTextureAlphaMod(t, &a);
   if (a != c.a) SDL_SetTextureAlphaMod(t, c.a);
-  const SDL_FPoint centre = project(m.apply({w * 0.5f, h * 0.5f}));
-  const float dw = w * sx * box_.scale, dh = h * sy * box_.scale;
-  const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
-  // The content's x axis turns counter-clockwise in the scene; SDL turns clockwise on a y-down screen.
-  const double angle = -std::atan2(m.b, m.a) * 57.29577951308232;
-  SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
-  ++stats_.copies;
-  return true;
 }
 
-bool SdlRenderer::copyQuad(SDL_Texture* t, const eng::Vertex* s, eng::BlendMode blend) {
+bool SdlRenderer::copyQuad(const SdlTexture& tex, SDL_Texture* t, const eng::Vertex* s,
+                           eng::BlendMode blend) {
   // The pair a particle is drawn as: bottom-left, bottom-right, top-right, then bottom-left, top-right,
   // top-left, one colour, the whole image.
   static constexpr eng::Vec2 kUv[6] = {{0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 0}};
@@ -175,7 +276,7 @@ bool SdlRenderer::copyQuad(SDL_Texture* t, const eng::Vertex* s, eng::BlendMode 
     return true;
   }
   const eng::AffineTransform m{br.x - bl.x, br.y - bl.y, tl.x - bl.x, tl.y - bl.y, bl.x, bl.y};
-  return copy(t, m, 1.f, 1.f, toSdl(s[0].color), blend);
+  return copy(tex, t, m, 1.f, 1.f, toSdl(s[0].color), blend);
 }
 
 void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendMode blend) {
@@ -215,7 +316,8 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
   bool started = false;
   for (size_t i = 0; i < count; i += 3) {
     const eng::Vertex* s = vertices + i;
-    if (copiesQuads_ && i + 6 <= count && copyQuad(t, s, blend)) {
+    if (copiesQuads_ && t && i + 6 <= count &&
+        copyQuad(*static_cast<const SdlTexture*>(texture), t, s, blend)) {
       i += 3;  // the pair's second triangle went with it
       continue;
     }
@@ -255,6 +357,7 @@ void SdlRenderer::flush() {
 
 void SdlRenderer::endFrame() {
   flush();
+  if (prepared_) prepared_->endFrame();
 }
 
 }  // namespace sdlb

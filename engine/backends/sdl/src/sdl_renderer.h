@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "prepared_images.h"
 #include "sdlbackend/backend.h"
 
 namespace sdlb {
+
+class SdlTexture;
 
 class SdlRenderer : public eng::Renderer {
  public:
@@ -44,10 +47,18 @@ class SdlRenderer : public eng::Renderer {
   void use(SDL_Texture* texture, eng::BlendMode blend);
   void flush();
   // Draws the quad with SDL's own rotated copy when it is a plain turned rectangle; false otherwise.
-  bool copy(SDL_Texture* t, const eng::AffineTransform& world, float w, float h, SDL_Color c,
-            eng::BlendMode blend);
+  bool copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w, float h,
+            SDL_Color c, eng::BlendMode blend);
+  // On SDL's software renderer: the copy as a blit of an image prepared at its size and angle; false
+  // where that does not apply.
+  bool copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint centre, float w, float h, double angle,
+                    SDL_Color c, eng::BlendMode blend);
   // A pair of triangles that is one whole-image quad (as particles are) drawn as a copy; false if it is not.
-  bool copyQuad(SDL_Texture* t, const eng::Vertex* s, eng::BlendMode blend);
+  bool copyQuad(const SdlTexture& tex, SDL_Texture* t, const eng::Vertex* s, eng::BlendMode blend);
+  // Scales the part of source that falls on the picture into a scratch texture and blits it from there:
+  // SDL's own scaled copy of a blended image makes two temporary images per draw.
+  bool copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend);
+  void modulate(SDL_Texture* t, SDL_Color c);
   void setBlend(SDL_Texture* t, eng::BlendMode blend);
   SDL_FPoint project(eng::Vec2 p) const {
     return {box_.offsetX + p.x * box_.scale, box_.offsetY + (logical_.height - p.y) * box_.scale};
@@ -64,6 +75,9 @@ class SdlRenderer : public eng::Renderer {
   // SDL's software renderer fills a triangle pair far slower than it copies the same quad (4,000 particles:
   // 28 ms against 11 ms); GPU renderers batch geometry better.
   bool copiesQuads_ = false;
+  std::unique_ptr<PreparedImages> prepared_;  // software renderer only
+  SDL_Texture* scratch_ = nullptr;            // target-sized, with a margin around it
+  int scratchW_ = 0, scratchH_ = 0;
   std::shared_ptr<void> alive_;  // textures uploaded here check it before freeing theirs
   std::vector<SDL_Vertex> batch_;
   SDL_Texture* batchTexture_ = nullptr;

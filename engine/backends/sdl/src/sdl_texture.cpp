@@ -180,6 +180,23 @@ SDL_Surface* SdlTexture::surface() {
   return surface_;
 }
 
+namespace {
+// SDL's software renderer keeps a texture's pixels in memory; a streaming one lets the renderer read them
+// back (to prepare scaled and turned images) without a second copy here.
+SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_RendererInfo info;
+  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (!software || surface->format->format != kFormat || SDL_MUSTLOCK(surface))
+    return SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_Texture* t = SDL_CreateTexture(renderer, kFormat, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
+}
+}  // namespace
+
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_ptr<void>& alive) {
   // Same control block, compared without touching the reference counts.
   const bool sameOwner = !ownerAlive_.owner_before(alive) && !alive.owner_before(ownerAlive_);
@@ -198,7 +215,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_pt
     }
     adopt(std::move(again));
   }
-  texture_ = surface_ ? SDL_CreateTextureFromSurface(renderer, surface_) : nullptr;
+  texture_ = surface_ ? upload(renderer, surface_) : nullptr;
   owner_ = renderer;
   ownerAlive_ = alive;
   if (texture_) {
