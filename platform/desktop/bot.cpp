@@ -321,16 +321,15 @@ void Bot::fire(const zen::GameScene& g, const zen::player& ship, Driver& d, std:
   }
   if (g.bombSelected) {
     // The blast where the most ships will be when the bomb lands.
+    landings_.clear();
+    for (const auto& e : g.enemies)
+      if (zen::isLive(e))
+        landings_.push_back(e->sprite->getPosition() + velocityOf(e->sprite.get()) * kBombFall);
     int most = 0;
-    for (const auto& e : g.enemies) {
-      if (!zen::isLive(e)) continue;
-      const eng::Vec2 c = e->sprite->getPosition() + velocityOf(e->sprite.get()) * kBombFall;
+    for (const eng::Vec2& c : landings_) {
       int n = 0;
-      for (const auto& o : g.enemies)
-        if (zen::isLive(o) &&
-            (o->sprite->getPosition() + velocityOf(o->sprite.get()) * kBombFall).distance(c) <
-                kBombBlast * 0.8f)
-          ++n;
+      for (const eng::Vec2& o : landings_)
+        if (o.distance(c) < kBombBlast * 0.8f) ++n;
       if (n > most) {
         most = n;
         target = c;

@@ -59,6 +59,8 @@ class Bot {
   };
   std::vector<Seen> lastSeen_, seen_;
   std::vector<Threat> threats_;
+  // Where each live ship will be when a bomb dropped now lands.
+  std::vector<eng::Vec2> landings_;
 };
 
 }  // namespace desk
