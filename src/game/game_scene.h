@@ -154,6 +154,8 @@ class GameScene : public eng::Scene, public GameState {
   void checkPerSecondPoints(float elapsed);
   void unlock3minuteAward(float elapsed);
   std::string intToString(int32_t value);
+  // A score pop-up of this text at this point, in yellow when the points are doubled.
+  void showPopUp(const std::string& text, int fontSize, bool doubled, eng::Vec2 position);
   std::string to_string(int32_t value);
 
   // --- combat/power_ups.cpp --------------------------------------------------------------------------------

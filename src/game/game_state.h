@@ -72,6 +72,8 @@ struct GameState {
   std::array<eng::ValueMap, 17> effects;
   // The explosions, sparks and bursts that play once, kept for reuse.
   EffectPool oneShotEffects;
+  // Score pop-up labels kept for their next use.
+  std::vector<eng::RefPtr<eng::Label>> keptPopUps;
   eng::Size playAreaSize;
   eng::Label* scoreLabel = nullptr;
   std::unique_ptr<boss> currentBoss;

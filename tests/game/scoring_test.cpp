@@ -101,6 +101,40 @@ TEST_F(ScoringTest, ThePopUpSwingsBackToItsStartAndGoes) {
   EXPECT_EQ(l->getParent(), nullptr);
 }
 
+TEST_F(ScoringTest, APopUpThatHasGoneComesBackForTheSameTextOnly) {
+  start();
+  g->unscheduleAllCallbacks();
+  g->updateScoreByPoints(1, {200.f, 500.f}, "NORMAL");
+  // Weak, so that a label that is let go shows as gone, and no new one made where it lay passes for it.
+  const eng::WeakPtr<eng::Label> first(popUp());
+  g->updateScoreByPoints(1, {250.f, 500.f}, "NORMAL");
+  const eng::WeakPtr<eng::Label> second(popUp());
+  EXPECT_NE(second.get(), first.get()) << "the first is still on screen";
+  steps(40);
+  ASSERT_EQ(popUp(), nullptr);
+
+  g->updateScoreByPoints(2, {300.f, 600.f}, "NORMAL");
+  const eng::Label* other = popUp();
+  EXPECT_NE(other, first.get());
+  EXPECT_NE(other, second.get());
+  g->superPointsActive = true;
+  g->updateScoreByPoints(1, {100.f, 700.f}, "NORMAL");
+  eng::Label* doubled = popUp();
+  EXPECT_NE(doubled, first.get());
+  EXPECT_NE(doubled, second.get());
+  g->superPointsActive = false;
+  g->updateScoreByPoints(1, {100.f, 800.f}, "NORMAL");
+  eng::Label* again = popUp();
+  ASSERT_TRUE(first.get() && second.get()) << "kept while off the scene";
+  EXPECT_TRUE(again == first.get() || again == second.get());
+  EXPECT_EQ(again->getString(), "+1");
+  EXPECT_EQ(again->getColor(), kBlue);
+  EXPECT_EQ(again->getPosition(), eng::Vec2(100.f, 800.f));
+  EXPECT_EQ(again->getLocalZOrder(), 10);
+  steps(18);
+  EXPECT_GT(again->getPositionY(), 800.f) << "swings again";
+}
+
 TEST_F(ScoringTest, DoublePointsNeedEightTimesTheLevelInOneWindow) {
   struct Case {
     int16_t level;
