@@ -146,6 +146,34 @@ TEST_F(SdlRendererTest, ExtremeTransformsAreClippedOrDropped) {
   EXPECT_EQ(at(kW / 2, kH / 2).g, 0);
 }
 
+TEST_F(SdlRendererTest, ABarReachingFarPastThePictureIsDrawnWhereItCrossesItAndNowhereElse) {
+  // A health bar scaled by a huge value, rising a little: SDL's software rasteriser smears garbage over the
+  // picture for coordinates this far out.
+  const eng::Color4B green{0, 255, 0, 255};
+  const float rise = 0.25f;
+  for (float far : {1e6f, 1e9f}) {
+    const eng::Vec2 a{10, 40}, b{far, 40 + rise * far}, c{far, 50 + rise * far}, d{10, 50};
+    const eng::Vertex bar[6] = {{a, {}, green}, {b, {}, green}, {c, {}, green},
+                                {a, {}, green}, {c, {}, green}, {d, {}, green}};
+    renderer->beginFrame({0, 0, 0, 255});
+    renderer->drawTriangles(nullptr, bar, 6, eng::BlendMode::Alpha);
+    renderer->endFrame();
+    SDL_RenderFlush(sdl);
+    int stray = 0, missing = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        // Pixel centre in the scene; a pixel's width from every edge is left alone.
+        const float sx = x + 0.5f, sy = kH - 1 - y + 0.5f, low = 40 + rise * (sx - 10);
+        const bool lit = sdlt::colourAt(target, x, y).g != 0;
+        if (sx < 9 || sy < low - 1.5f || sy > low + 11.5f) stray += lit;
+        if (sx > 11 && sy > low + 1.5f && sy < low + 8.5f) missing += !lit;
+      }
+    }
+    EXPECT_EQ(stray, 0) << far;
+    EXPECT_EQ(missing, 0) << far;
+  }
+}
+
 TEST_F(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
   white = solid(4, 4, {255, 255, 255, 255});
   auto other = solid(4, 4, {255, 255, 255, 255});

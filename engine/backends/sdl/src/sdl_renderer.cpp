@@ -31,6 +31,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
   SDL_RendererInfo info;
   copiesQuads_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (copiesQuads_) prepared_ = std::make_unique<PreparedImages>(renderer, kPreparedBudget);
+  clipsFar_ = copiesQuads_;
   setTargetSize(static_cast<int>(logicalSize.width), static_cast<int>(logicalSize.height));
 }
 
@@ -129,14 +130,10 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     v[i] = {project(world.apply({uv.x * w, (1.f - uv.y) * h})), c, uv};
   }
   // A fan over the convex outline.
-  SDL_Vertex tris[18];
-  size_t k = 0;
   for (int i = 1; i + 1 < n; ++i) {
-    tris[k++] = v[0];
-    tris[k++] = v[i];
-    tris[k++] = v[i + 1];
+    const SDL_Vertex tri[3] = {v[0], v[i], v[i + 1]};
+    queue(tri);
   }
-  batch_.insert(batch_.end(), tris, tris + k);
 }
 
 bool SdlRenderer::copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& m, float w, float h,
@@ -336,9 +333,62 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
     const SDL_Vertex v[3] = {{corners[0], toSdl(s[0].color), {s[0].uv.x, s[0].uv.y}},
                              {corners[1], toSdl(s[1].color), {s[1].uv.x, s[1].uv.y}},
                              {corners[2], toSdl(s[2].color), {s[2].uv.x, s[2].uv.y}}};
-    batch_.push_back(v[0]);
-    batch_.push_back(v[1]);
-    batch_.push_back(v[2]);
+    queue(v);
+  }
+}
+
+void SdlRenderer::queue(const SDL_Vertex* v) {
+  const float band = static_cast<float>(std::max(targetW_, targetH_));
+  const float lo[2] = {-band, -band},
+              hi[2] = {static_cast<float>(targetW_) + band, static_cast<float>(targetH_) + band};
+  auto inside = [&](const SDL_Vertex& p) {
+    return p.position.x >= lo[0] && p.position.x <= hi[0] && p.position.y >= lo[1] && p.position.y <= hi[1];
+  };
+  if (!clipsFar_ || (inside(v[0]) && inside(v[1]) && inside(v[2]))) {
+    batch_.insert(batch_.end(), v, v + 3);
+    return;
+  }
+  // SDL's software rasteriser overflows on coordinates far outside the picture and smears garbage over it:
+  // such a triangle is cut to a band around the picture first, its colours and texels interpolated.
+  SDL_Vertex poly[2][9];
+  int n = 3;
+  std::copy(v, v + 3, poly[0]);
+  int from = 0;
+  auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    auto mixByte = [&](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(mix(x, y))); };
+    return SDL_Vertex{{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                      {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g),
+                       mixByte(a.color.b, b.color.b), mixByte(a.color.a, b.color.a)},
+                      {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+  };
+  for (int edge = 0; edge < 4 && n > 0; ++edge) {
+    const int axis = edge % 2;
+    const bool upper = edge >= 2;
+    const float limit = upper ? hi[axis] : lo[axis];
+    auto in = [&](const SDL_Vertex& p) {
+      const float c = axis ? p.position.y : p.position.x;
+      return upper ? c <= limit : c >= limit;
+    };
+    const SDL_Vertex* src = poly[from];
+    SDL_Vertex* dst = poly[1 - from];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const SDL_Vertex& a = src[i];
+      const SDL_Vertex& b = src[(i + 1) % n];
+      if (in(a)) dst[m++] = a;
+      if (in(a) != in(b)) {
+        const float ca = axis ? a.position.y : a.position.x, cb = axis ? b.position.y : b.position.x;
+        dst[m++] = lerp(a, b, (limit - ca) / (cb - ca));
+      }
+    }
+    n = m;
+    from = 1 - from;
+  }
+  for (int i = 1; i + 1 < n; ++i) {
+    batch_.push_back(poly[from][0]);
+    batch_.push_back(poly[from][i]);
+    batch_.push_back(poly[from][i + 1]);
   }
 }
 

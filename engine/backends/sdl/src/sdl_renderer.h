@@ -59,6 +59,8 @@ class SdlRenderer : public eng::Renderer {
   // SDL's own scaled copy of a blended image makes two temporary images per draw.
   bool copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend);
   void modulate(SDL_Texture* t, SDL_Color c);
+  // Adds a triangle (target pixels) to the batch.
+  void queue(const SDL_Vertex* v);
   void setBlend(SDL_Texture* t, eng::BlendMode blend);
   SDL_FPoint project(eng::Vec2 p) const {
     return {box_.offsetX + p.x * box_.scale, box_.offsetY + (logical_.height - p.y) * box_.scale};
@@ -75,6 +77,7 @@ class SdlRenderer : public eng::Renderer {
   // SDL's software renderer fills a triangle pair far slower than it copies the same quad (4,000 particles:
   // 28 ms against 11 ms); GPU renderers batch geometry better.
   bool copiesQuads_ = false;
+  bool clipsFar_ = false;
   std::unique_ptr<PreparedImages> prepared_;  // software renderer only
   SDL_Texture* scratch_ = nullptr;            // target-sized, with a margin around it
   int scratchW_ = 0, scratchH_ = 0;
