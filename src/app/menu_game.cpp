@@ -139,6 +139,7 @@ void MenuGame::goAboutAuthor(eng::Node*) {
   if (ps.width > 0 && ps.height > 0) page->setScale(vs.width / ps.width, vs.height / ps.height);
   page->setPosition(vs.width * 0.5f, vs.height * 0.5f);
   page->setBlendMode(eng::BlendMode::None);  // an opaque page over the whole picture
+  showCovered(false);
   addChild(page.get());
   aboutPage = page.get();
 }
@@ -147,6 +148,13 @@ void MenuGame::closeAboutPage() {
   if (aboutPage) aboutPage->removeFromParent();
   aboutPage = nullptr;
   aboutShown = false;
+  showCovered(true);
+}
+
+void MenuGame::showCovered(bool shown) {
+  // What the opaque about page hides need not be drawn under it; the buttons stay, as they take taps.
+  for (eng::Node* child : getChildren())
+    if (!dynamic_cast<eng::Menu*>(child)) child->setVisible(shown);
 }
 
 void MenuGame::onTouchesBegan(const std::vector<eng::Touch*>&) {

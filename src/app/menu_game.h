@@ -42,6 +42,7 @@ class MenuGame : public eng::Scene {
   MenuGame(GameEvents* ev, SessionValues* session);
   bool init();
   void closeAboutPage();
+  void showCovered(bool shown);
   bool leaving_ = false;
   SessionValues* session_ = nullptr;
   eng::RefPtr<eng::EventListenerTouchAllAtOnce> touchListener_;

@@ -70,9 +70,15 @@ TEST_F(MenuTest, AboutPageTakesTheNextTap) {
   ASSERT_NE(m->aboutPage, nullptr);
   EXPECT_NEAR(m->aboutPage->getBoundingBox().size.width, 640, 1e-2);
   EXPECT_NEAR(m->aboutPage->getBoundingBox().size.height, 1136, 1e-2);
+  // What the page covers is not drawn under it; the buttons still are, and the page is.
+  for (eng::Node* covered : {static_cast<eng::Node*>(m->logo), static_cast<eng::Node*>(m->title)})
+    EXPECT_FALSE(covered->isVisible());
+  EXPECT_TRUE(m->leaderboardItem->getParent()->isVisible());
+  EXPECT_TRUE(m->aboutPage->isVisible());
   tap({320, 300});
   steps(60);
   EXPECT_FALSE(m->aboutShown);
+  for (eng::Node* child : m->getChildren()) EXPECT_TRUE(child->isVisible());
   EXPECT_EQ(d().getRunningScene(), m);
   EXPECT_TRUE(audio_.playing) << "the menu music plays on while the page is open";
   EXPECT_EQ(audio_.stops, 0);
