@@ -27,7 +27,13 @@ void BackgroundJobs::start() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (started_ || stopping_) return;
   started_ = true;
-  worker_ = std::thread([this] { work(); });
+  worker_ = SDL_CreateThread(
+      [](void* self) {
+        static_cast<BackgroundJobs*>(self)->work();
+        return 0;
+      },
+      "loader", this);
+  // Without a thread every job runs where it is first needed.
 }
 
 void BackgroundJobs::work() {
@@ -77,7 +83,8 @@ void BackgroundJobs::stop() {
     queue_.clear();
     changed_.notify_all();
   }
-  if (worker_.joinable()) worker_.join();
+  if (worker_) SDL_WaitThread(worker_, nullptr);
+  worker_ = nullptr;
 }
 
 size_t BackgroundJobs::pending() {

@@ -3,12 +3,13 @@
 // thread, one the worker is running is waited for. So a queued job runs exactly once, wherever it runs.
 #pragma once
 
+#include <SDL_thread.h>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace sdlb {
 
@@ -41,7 +42,8 @@ class BackgroundJobs {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Handle> queue_;
-  std::thread worker_;
+  // SDL's own thread: SDL frees what it keeps for the thread (its error text) when the thread ends.
+  SDL_Thread* worker_ = nullptr;
   bool started_ = false, stopping_ = false;
   size_t pending_ = 0;
 };
