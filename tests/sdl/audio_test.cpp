@@ -105,6 +105,28 @@ TEST(MixerAudio, PreloadsLeftToTheBackgroundWarnOnlyWhenFirstPlayed) {
   SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
+TEST(MixerAudio, OnlyEffectLengthSoundsAreKeptDecodedBeforeTheyPlay) {
+  TempDir dir;
+  writeWav(dir.file("boom.wav"), 4410);               // a tenth of a second
+  writeWav(dir.file("alarm.wav"), 5 * 44100 + 4410);  // longer than any effect, shorter than a megabyte
+  const std::string saved = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    LogCatcher log;
+    sdlb::MixerAudio audio(dir.path(), true);
+    ASSERT_TRUE(audio.hasDevice());
+    audio.preload("boom.wav");
+    audio.preload("alarm.wav");
+    EXPECT_EQ(audio.decodedBytes(), 4410u * 4);
+    audio.playBackgroundMusic("alarm.wav", true);
+    EXPECT_EQ(audio.decodedBytes(), 4410u * 4);
+    audio.playEffect("alarm.wav");  // played as an effect after all: decoded now
+    EXPECT_EQ(audio.decodedBytes(), (4410u + 5 * 44100 + 4410) * 4);
+    EXPECT_TRUE(log.warnings.empty());
+  }
+  SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
 TEST(MixerAudio, PipeInPlaceOfASoundPlaysSilentWithoutWaitingForAWriter) {
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);

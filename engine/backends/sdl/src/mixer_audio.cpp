@@ -16,8 +16,10 @@ constexpr int kChannels = 32;
 constexpr float kMinPitch = 0.25f, kMaxPitch = 4.f;
 // One preload serves music and effects. Effects are decoded to PCM at preload so that playing never
 // decodes. Music streams from its file, read when it starts; its PCM would be ten times the file, so a file
-// that looks like music (its name says so, or it is large) is decoded only if it is ever played as one.
+// that looks like music (its name says so, it is large, or it plays longer than any effect) is kept as PCM
+// only if it is ever played as an effect.
 constexpr size_t kDecodeAtPreloadLimit = 1 << 20;
+constexpr int kLongestEffectSeconds = 5;
 
 bool looksLikeMusic(const std::string& file, size_t bytes) {
   return bytes > kDecodeAtPreloadLimit || file.find("music") != std::string::npos;
@@ -87,12 +89,25 @@ float MixerAudio::quantisePitch(float pitch) {
   return std::round(clamped / kPitchStep) * kPitchStep;
 }
 
+Uint32 MixerAudio::longestEffectBytes() const {
+  return static_cast<Uint32>(kLongestEffectSeconds * rate_ * channels_ * (SDL_AUDIO_BITSIZE(format_) / 8));
+}
+
+size_t MixerAudio::decodedBytes() const {
+  size_t n = 0;
+  for (const auto& [name, s] : sounds_) {
+    if (s->chunk) n += s->chunk->alen;
+    for (const auto& [step, p] : s->pitched) n += p.first.size();
+  }
+  return n;
+}
+
 std::string MixerAudio::root() const {
   return assetsDir_.empty() ? eng::FileUtils::getAssetRoot() : assetsDir_;
 }
 
-MixerAudio::Loaded MixerAudio::readAndDecode(const std::string& file, const std::string& root,
-                                             Decode decode) {
+MixerAudio::Loaded MixerAudio::readAndDecode(const std::string& file, const std::string& root, Decode decode,
+                                             Uint32 longestEffect) {
   Loaded out;
   eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, root);
   if (!r.ok()) {
@@ -103,6 +118,10 @@ MixerAudio::Loaded MixerAudio::readAndDecode(const std::string& file, const std:
   if (decode == Decode::Always || (decode == Decode::UnlessMusic && !looksLikeMusic(file, r.bytes.size()))) {
     out.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r.bytes.data(), static_cast<int>(r.bytes.size())), 1);
     if (!out.chunk) out.why = Mix_GetError();
+    if (out.chunk && decode == Decode::UnlessMusic && out.chunk->alen > longestEffect) {
+      Mix_FreeChunk(out.chunk);
+      out.chunk = nullptr;
+    }
   }
   return out;
 }
@@ -113,10 +132,11 @@ MixerAudio::Sound& MixerAudio::entry(const std::string& file, bool forMusic) {
   s->loaded = std::make_shared<Loaded>();
   const Decode decode = device_ && !forMusic ? Decode::UnlessMusic : Decode::Never;
   if (later_)
-    s->job = later_->add(
-        [out = s->loaded, file, root = root(), decode] { *out = readAndDecode(file, root, decode); });
+    s->job = later_->add([out = s->loaded, file, root = root(), decode, longest = longestEffectBytes()] {
+      *out = readAndDecode(file, root, decode, longest);
+    });
   else
-    *s->loaded = readAndDecode(file, root(), decode);
+    *s->loaded = readAndDecode(file, root(), decode, longestEffectBytes());
   return *sounds_.emplace(file, std::move(s)).first->second;
 }
 
@@ -195,7 +215,7 @@ Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) 
   if (!s.chunk) {
     if (s.undecodable) return nullptr;
     // Music played as an effect, or a file first met as music.
-    const Loaded l = readAndDecode(file, root(), Decode::Always);
+    const Loaded l = readAndDecode(file, root(), Decode::Always, longestEffectBytes());
     s.chunk = l.chunk;
     if (!s.chunk) {
       s.undecodable = true;

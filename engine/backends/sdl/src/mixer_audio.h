@@ -36,6 +36,8 @@ class MixerAudio : public eng::AudioEngine {
   bool isMuted() const override { return muted_; }
 
   bool hasDevice() const { return device_; }
+  // PCM held for effects, pitched copies included.
+  size_t decodedBytes() const;
   // Pitches are cached in steps of this size.
   static constexpr float kPitchStep = 0.05f;
   static float quantisePitch(float pitch);
@@ -64,7 +66,10 @@ class MixerAudio : public eng::AudioEngine {
   // The file's entry, read now or queued.
   Sound& entry(const std::string& file, bool forMusic);
   // Reads (and decodes an effect); touches nothing of this object, so that it may run on the worker.
-  static Loaded readAndDecode(const std::string& file, const std::string& root, Decode decode);
+  static Loaded readAndDecode(const std::string& file, const std::string& root, Decode decode,
+                              Uint32 longestEffect);
+  // The PCM bytes of the longest sound kept decoded as an effect before it is played as one.
+  Uint32 longestEffectBytes() const;
   std::string root() const;
   Mix_Chunk* chunkFor(Sound& s, const std::string& file, float pitch);
   void applyMusicVolume();
