@@ -90,6 +90,9 @@ void GameScene::countEnemyKill() {
 
 void GameScene::bulletEnemyCollisions() {
   const eng::Rect screen = getBoundingBox();
+  // The first hit on a ship ends the pass, and a hit on the laser pair moves no ship: one reading holds.
+  shipBoxes.read(enemies.size(),
+                 [&](size_t e) { return active(enemies[e]) ? enemies[e]->sprite.get() : nullptr; });
   for (size_t i = 0; i < playerBullets.size(); ++i) {
     if (!isLive(playerBullets[i])) continue;
     // Held here: the list may let go of it below while this pass still tests it.
@@ -97,10 +100,9 @@ void GameScene::bulletEnemyCollisions() {
     const std::string& kind = P->getName();
     if (kind == "BOMB") continue;
     if (!screen.containsPoint(P->getPosition())) drop(playerBullets[i]);
+    const eng::Rect box = P->getBoundingBox();
 
-    for (size_t e = 0; e < enemies.size(); ++e) {
-      if (!active(enemies[e]) || !P->getBoundingBox().intersectsRect(enemies[e]->sprite->getBoundingBox()))
-        continue;
+    if (const size_t e = shipBoxes.firstIntersecting(box); e < shipBoxes.size()) {
       enemy& E = *enemies[e];
       const eng::Vec2 at = E.sprite->getPosition();
       if (kind == "ROCKET") {
@@ -125,8 +127,7 @@ void GameScene::bulletEnemyCollisions() {
     }
 
     for (size_t e = 0; e < laserEnemies.size(); ++e) {
-      if (!active(laserEnemies[e]) ||
-          !P->getBoundingBox().intersectsRect(laserEnemies[e]->sprite->getBoundingBox()))
+      if (!active(laserEnemies[e]) || !box.intersectsRect(laserEnemies[e]->sprite->getBoundingBox()))
         continue;
       enemy& E = *laserEnemies[e];
       const eng::Vec2 at = E.sprite->getPosition();
@@ -167,23 +168,29 @@ void GameScene::enemiesBulletsEnemiesCollisions() {
 
 void GameScene::bossBulletsEnemyCollisions() {
   if (enemies.empty()) return;
+  // Read again after an explosion, which takes ships out; a hit that only hurts a ship moves none.
+  const auto readShips = [this] {
+    shipBoxes.read(enemies.size(),
+                   [&](size_t e) { return active(enemies[e]) ? enemies[e]->sprite.get() : nullptr; });
+  };
+  readShips();
   for (size_t b = 0; b < bossBullets.size(); ++b) {
     if (!active(bossBullets[b])) continue;
     pocisk& B = *bossBullets[b];
+    const bool shot = B.kind == "NORMAL_BOSS" || B.kind == "BOSS_MINIGUN";
+    // Any other kind passes through the ships.
+    if (!shot && B.kind != "ROCKET") continue;
     const eng::Vec2 at = B.sprite->getPosition();
-    for (size_t e = 0; e < enemies.size(); ++e) {
-      if (!active(enemies[e]) || !enemies[e]->sprite->getBoundingBox().containsPoint(at)) continue;
+    const size_t e = shipBoxes.firstContaining(at);
+    if (e == shipBoxes.size()) continue;
+    if (shot) {
       enemy& E = *enemies[e];
-      if (B.kind == "NORMAL_BOSS" || B.kind == "BOSS_MINIGUN") {
-        B.finished = true;
-        // A ship brought to 0 here stays until another check takes it.
-        E.setHP(static_cast<int32_t>(E.hp) - (B.kind == "NORMAL_BOSS" ? 10 : 5));
-        break;
-      }
-      if (B.kind == "ROCKET") {
-        makeExplosionWithRangeAndPosition(120, at);
-        break;
-      }
+      B.finished = true;
+      // A ship brought to 0 here stays until another check takes it.
+      E.setHP(static_cast<int32_t>(E.hp) - (B.kind == "NORMAL_BOSS" ? 10 : 5));
+    } else {
+      makeExplosionWithRangeAndPosition(120, at);
+      readShips();
     }
   }
 }

@@ -63,30 +63,41 @@ void GameScene::spawnMeteors(float) {
 // At most one meteor is destroyed by a projectile per frame: the first hit ends the check.
 void GameScene::checkMeteorsCollisions() {
   const bool burning = level >= 8;
-  // Explosions may add to the lists (a boss's reward), so the scans go by index.
+  // What a meteor can hit (meteor::isCollision), read once: the first hit ends the check.
+  auto hittable = [](const eng::Node* s) { return s && s->getName() != "BOMB" ? s : nullptr; };
+  BoxList& bossShots = shotBoxes[0];
+  BoxList& playerShots = shotBoxes[1];
+  BoxList& enemyShots = shotBoxes[2];
+  bossShots.read(bossBullets.size(), [&](size_t b) {
+    return isLive(bossBullets[b]) ? hittable(bossBullets[b]->sprite.get()) : nullptr;
+  });
+  playerShots.read(playerBullets.size(), [&](size_t p) {
+    return isLive(playerBullets[p]) ? hittable(playerBullets[p].get()) : nullptr;
+  });
+  enemyShots.read(enemyBullets.size(), [&](size_t b) {
+    return isLive(enemyBullets[b]) ? hittable(enemyBullets[b]->sprite.get()) : nullptr;
+  });
   for (size_t m = 0; m < meteors.size(); ++m) {
     if (!isLive(meteors[m])) continue;
     meteor& M = *meteors[m];
     const eng::Vec2 at = M.sprite->getPosition();
+    const eng::Rect box = M.sprite->getBoundingBox();
 
-    for (size_t b = 0; b < bossBullets.size(); ++b) {
-      if (!isLive(bossBullets[b]) || !M.isCollision(bossBullets[b]->sprite.get())) continue;
+    if (const size_t b = bossShots.firstIntersecting(box); b < bossShots.size()) {
       if (burning) makeExplosionWithRangeAndPosition(200, at);
       bossBullets[b]->finished = true;
       M.finished = true;
       return;
     }
-    for (size_t p = 0; p < playerBullets.size(); ++p) {
+    if (const size_t p = playerShots.firstIntersecting(box); p < playerShots.size()) {
       eng::Sprite* P = playerBullets[p].get();
-      if (!isLive(playerBullets[p]) || !M.isCollision(P)) continue;
       if (P->getName() == "ROCKET") makeExplosionWithRangeAndPosition(200, at);
       if (burning) makeExplosionWithRangeAndPosition(200, at);
       P->removeFromParent();
       M.finished = true;
       return;
     }
-    for (size_t b = 0; b < enemyBullets.size(); ++b) {
-      if (!isLive(enemyBullets[b]) || !M.isCollision(enemyBullets[b]->sprite.get())) continue;
+    if (const size_t b = enemyShots.firstIntersecting(box); b < enemyShots.size()) {
       if (burning) makeExplosionWithRangeAndPosition(200, at);
       enemyBullets[b]->finished = true;
       M.finished = true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/box_list.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/node.h"
@@ -72,6 +73,8 @@ struct GameState {
   std::array<eng::ValueMap, 17> effects;
   // The explosions, sparks and bursts that play once, kept for reuse.
   EffectPool oneShotEffects;
+  // What the collision checks read once per pass.
+  BoxList shipBoxes, shotBoxes[3];
   // Score pop-up labels kept for their next use.
   std::vector<eng::RefPtr<eng::Label>> keptPopUps;
   eng::Size playAreaSize;
