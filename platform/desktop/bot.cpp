@@ -102,8 +102,9 @@ void Bot::observe(const zen::GameScene& g) {
   threats_.clear();
   auto add = [&](const eng::Node* n, float extra) {
     if (!n || !n->getParent()) return;
-    seen_.push_back({n, eng::WeakPtr<eng::Node>(const_cast<eng::Node*>(n)), n->getPosition()});
-    threats_.push_back({n->getPosition(), velocityOf(n), halfExtent(n) + extra});
+    seen_.push_back(
+        {n, eng::WeakPtr<eng::Node>(const_cast<eng::Node*>(n)), n->getPosition(), threats_.size()});
+    threats_.push_back({n->getPosition(), {0, 0}, halfExtent(n) + extra});
   };
   const float shipHalf =
       g.playerShip && g.playerShip->sprite ? halfExtent(g.playerShip->sprite.get()) * 0.8f : 40.f;
@@ -119,6 +120,16 @@ void Bot::observe(const zen::GameScene& g) {
     if (zen::isLive(b)) add(b->sprite.get(), shipHalf * 0.7f);
   if (g.currentBoss && g.currentBoss->sprite) add(g.currentBoss->sprite.get(), shipHalf);
   std::sort(seen_.begin(), seen_.end(), [](const Seen& a, const Seen& b) { return a.node < b.node; });
+
+  // Each threat's velocity as velocityOf finds it, in one walk over both frames' sorted lists.
+  const eng::Director* d = eng::Director::getInstance();
+  const float perSecond = d ? static_cast<float>(1.0 / d->getAnimationInterval()) : 60.f;
+  auto before = lastSeen_.begin();
+  for (const Seen& s : seen_) {
+    while (before != lastSeen_.end() && before->node < s.node) ++before;
+    if (before != lastSeen_.end() && before->node == s.node && before->alive.get() == s.node)
+      threats_[s.threat].velocity = (s.at - before->at) * perSecond;
+  }
 }
 
 void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out) {

@@ -56,6 +56,7 @@ class Bot {
     const eng::Node* node;
     eng::WeakPtr<eng::Node> alive;
     eng::Vec2 at;
+    size_t threat;  // its entry in threats_
   };
   std::vector<Seen> lastSeen_, seen_;
   std::vector<Threat> threats_;
