@@ -112,7 +112,15 @@ class ParticleSystem : public Node {
   const float* column(Field f) const { return columns_.data() + f * stride_; }
 
   void configure(const ValueMap& d);
-  void emit(const AffineTransform& world, Random& rng);
+  // The emitter's scale and turn at this moment, taken from its world transform.
+  struct Emitter {
+    explicit Emitter(const AffineTransform& world);
+    AffineTransform w;
+    float scale;
+    float turn;  // counter-clockwise radians
+    bool mirrored;
+  };
+  void emit(const Emitter& emitter, Random& rng);
   void setTurnStep(size_t i);
 
   Mode mode_ = Mode::Gravity;

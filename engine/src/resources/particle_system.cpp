@@ -282,14 +282,19 @@ void ParticleSystem::onEnter() {
   scheduleUpdate();
 }
 
-void ParticleSystem::emit(const AffineTransform& w, Random& rng) {
+ParticleSystem::Emitter::Emitter(const AffineTransform& world)
+    : w(world),
+      scale(std::sqrt(std::fabs(w.a * w.d - w.b * w.c))),
+      turn(std::atan2(w.b, w.a)),
+      mirrored(w.a * w.d - w.b * w.c < 0.f) {}
+
+void ParticleSystem::emit(const Emitter& e, Random& rng) {
   const size_t n = count_++;
   auto set = [this, n](Field f, float v) { column(f)[n] = v; };
   auto spread = [&rng](float base, float var) { return base + var * rng.nextMinus1To1(); };
-  // The emitter's scale and turn at this moment, taken from its world transform.
-  const float scale = std::sqrt(std::fabs(w.a * w.d - w.b * w.c));
-  const float turn = std::atan2(w.b, w.a);  // counter-clockwise radians
-  const bool mirrored = w.a * w.d - w.b * w.c < 0.f;
+  const AffineTransform& w = e.w;
+  const float scale = e.scale, turn = e.turn;
+  const bool mirrored = e.mirrored;
 
   const float timeToLive = std::max(0.f, spread(life_, lifeVar_));
   set(kLife, timeToLive);
@@ -372,9 +377,10 @@ void ParticleSystem::update(float dt) {
     if (emissionRate_ > 0.f && count_ < total_) {
       emitCarry_ += static_cast<double>(emissionRate_) * dt;
       Random& rng = director->effectsRandom();
+      const Emitter emitter(w);
       // The small margin keeps float steps that should add up to a whole particle from falling short.
       while (emitCarry_ >= 1.0 - 1e-4 && count_ < total_) {
-        emit(w, rng);
+        emit(emitter, rng);
         emitCarry_ -= 1.0;
       }
       if (count_ == total_) emitCarry_ = std::min(emitCarry_, 0.0);
