@@ -383,3 +383,46 @@ TEST_F(SdlRendererTest, SoftwareCopiesLookLikeSdlsOwnCopies) {
   SDL_DestroyRenderer(ref);
   SDL_FreeSurface(refTarget);
 }
+
+TEST_F(SdlRendererTest, AOnePixelImageIsFilledWithItsColourAndClearsThePictureWhenOpaqueAndCovering) {
+  white = solid(4, 4, {255, 255, 255, 255});
+  auto colour = solid(1, 1, {200, 100, 50, 255});
+  // Opaque over the whole picture: whatever was drawn before it is gone.
+  renderer->beginFrame({0, 0, 0, 255});
+  renderer->drawTexture(*white, translate(5, 5), {20, 20}, {255, 0, 0, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*colour, {kW, 0, 0, kH, 0, 0}, {1, 1}, {255, 255, 255, 255}, eng::BlendMode::None);
+  renderer->endFrame();
+  SDL_RenderFlush(sdl);
+  int other = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const SDL_Color p = sdlt::colourAt(target, x, y);
+      other += p.r != 200 || p.g != 100 || p.b != 50;
+    }
+  }
+  EXPECT_EQ(other, 0);
+
+  // Translucent and tinted over part of the picture, upright or turned: as the same colour sampled from
+  // a bigger image.
+  auto translucent = solid(1, 1, {40, 200, 90, 128});
+  auto sampled = solid(2, 2, {40, 200, 90, 128});
+  for (float turn : {0.f, 0.3f}) {
+    SDL_Color got[2];
+    for (int k = 0; k < 2; ++k) {
+      sdlb::SdlTexture& image = k == 0 ? *translucent : *sampled;
+      const float side = static_cast<float>(image.getPixelsWide());
+      const float co = std::cos(turn) / side, si = std::sin(turn) / side;
+      renderer->beginFrame({10, 20, 30, 255});
+      renderer->drawTexture(image, {30 * co, 30 * si, -40 * si, 40 * co, 20, 20}, image.getContentSize(),
+                            {255, 128, 255, 200}, eng::BlendMode::Alpha);
+      renderer->endFrame();
+      SDL_RenderFlush(sdl);
+      got[k] = at(28, 38);
+      EXPECT_EQ(at(4, 40).g, 20) << "outside, turn " << turn;
+    }
+    EXPECT_NE(got[0].g, 20) << turn;
+    EXPECT_NEAR(got[0].r, got[1].r, 2) << turn;
+    EXPECT_NEAR(got[0].g, got[1].g, 2) << turn;
+    EXPECT_NEAR(got[0].b, got[1].b, 2) << turn;
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/log.h"
 #include "sdl_texture.h"
@@ -105,8 +106,6 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     ++stats_.culled;
     return;
   }
-  SDL_Texture* t = upload(texture);
-  if (!t) return;
   SDL_Color c = toSdl(tint);
   if (blend == eng::BlendMode::Premultiplied) {
     c.r = static_cast<Uint8>(c.r * c.a / 255);
@@ -114,6 +113,9 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     c.b = static_cast<Uint8>(c.b * c.a / 255);
   }
   const auto& tex = static_cast<const SdlTexture&>(texture);
+  if (texture.getPixelsWide() == 1 && texture.getPixelsHigh() == 1 && fillColour(tex, p, c, blend)) return;
+  SDL_Texture* t = upload(texture);
+  if (!t) return;
   if (copy(tex, t, world, w, h, c, blend)) return;
   use(t, blend);
   // Blended drawing covers only the box of the texture's visible pixels (with a texel of margin, which
@@ -274,6 +276,55 @@ bool SdlRenderer::copyQuad(const SdlTexture& tex, SDL_Texture* t, const eng::Ver
   }
   const eng::AffineTransform m{br.x - bl.x, br.y - bl.y, tl.x - bl.x, tl.y - bl.y, bl.x, bl.y};
   return copy(tex, t, m, 1.f, 1.f, toSdl(s[0].color), blend);
+}
+
+bool SdlRenderer::fillColour(const SdlTexture& tex, const SDL_FPoint* p, SDL_Color c, eng::BlendMode blend) {
+  auto it = texels_.find(&tex);
+  if (it == texels_.end() || it->second.source.get() != &tex) {
+    // Read before the first upload, which lets a file's pixels go.
+    Texel& t = texels_[&tex];
+    t = {eng::WeakPtr<SdlTexture>(const_cast<SdlTexture*>(&tex)), {}, false};
+    SDL_Surface* s = const_cast<SdlTexture&>(tex).surface();
+    if (s && s->w == 1 && s->h == 1 && SDL_LockSurface(s) == 0) {
+      Uint32 pixel = 0;
+      std::memcpy(&pixel, s->pixels, sizeof pixel);
+      SDL_GetRGBA(pixel, s->format, &t.colour.r, &t.colour.g, &t.colour.b, &t.colour.a);
+      SDL_UnlockSurface(s);
+      t.known = true;
+    }
+    it = texels_.find(&tex);
+  }
+  if (!it->second.known) return false;
+  // Bottom-left, bottom-right, top-left, top-right: an upright rectangle, unturned and unmirrored.
+  if (!(p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[2].x && p[1].x == p[3].x && p[1].x > p[0].x &&
+        p[0].y > p[2].y))
+    return false;
+  const SDL_Color texel = it->second.colour;
+  // As SDL modulates a texture's colour.
+  const SDL_Color fill{static_cast<Uint8>(texel.r * c.r / 255), static_cast<Uint8>(texel.g * c.g / 255),
+                       static_cast<Uint8>(texel.b * c.b / 255), static_cast<Uint8>(texel.a * c.a / 255)};
+  const SDL_FRect rect{p[0].x, p[2].y, p[1].x - p[0].x, p[0].y - p[2].y};
+  flush();
+  const bool opaque = blend == eng::BlendMode::None || (fill.a == 255 && blend != eng::BlendMode::Additive);
+  const bool covers = rect.x <= picture_.x && rect.y <= picture_.y &&
+                      rect.x + rect.w >= picture_.x + picture_.w &&
+                      rect.y + rect.h >= picture_.y + picture_.h;
+  ++stats_.copies;
+  if (opaque && covers) {
+    // Nothing drawn before it shows: it is the picture's clear colour.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+    if (picture_.x == 0 && picture_.y == 0 && picture_.w == targetW_ && picture_.h == targetH_) {
+      SDL_RenderClear(renderer_);
+    } else {
+      SDL_RenderFillRect(renderer_, &picture_);
+    }
+    return true;
+  }
+  setBlend(nullptr, blend);
+  SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+  SDL_RenderFillRectF(renderer_, &rect);
+  return true;
 }
 
 void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendMode blend) {

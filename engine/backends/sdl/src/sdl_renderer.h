@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/renderer.h"
@@ -59,6 +60,9 @@ class SdlRenderer : public eng::Renderer {
   // SDL's own scaled copy of a blended image makes two temporary images per draw.
   bool copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend);
   void modulate(SDL_Texture* t, SDL_Color c);
+  // A one-pixel image (a colour) on an upright rectangle, filled with that colour instead of sampled; one
+  // that is opaque and covers the picture clears it. False where that does not apply.
+  bool fillColour(const SdlTexture& tex, const SDL_FPoint* corners, SDL_Color c, eng::BlendMode blend);
   // Adds a triangle (target pixels) to the batch.
   void queue(const SDL_Vertex* v);
   void setBlend(SDL_Texture* t, eng::BlendMode blend);
@@ -78,6 +82,12 @@ class SdlRenderer : public eng::Renderer {
   // 28 ms against 11 ms); GPU renderers batch geometry better.
   bool copiesQuads_ = false;
   bool clipsFar_ = false;
+  struct Texel {
+    eng::WeakPtr<SdlTexture> source;
+    SDL_Color colour{};
+    bool known = false;  // its pixels were here when first drawn
+  };
+  std::unordered_map<const SdlTexture*, Texel> texels_;
   std::unique_ptr<PreparedImages> prepared_;  // software renderer only
   SDL_Texture* scratch_ = nullptr;            // target-sized, with a margin around it
   int scratchW_ = 0, scratchH_ = 0;
