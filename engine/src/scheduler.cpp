@@ -35,6 +35,7 @@ void Scheduler::schedule(Callback fn, Node* target, const std::string& key, doub
     t->delay = delay;
     return;
   }
+  target->scheduled_ = true;
   Timer t{target, key, std::move(fn), interval, delay, 0, 0, repeat};
   if (updating_) {
     incoming_.push_back(std::move(t));
@@ -62,10 +63,12 @@ void Scheduler::scheduleUpdate(Node* target) {
       if (!h.removed && h.target == target) return;
     }
   }
+  target->scheduled_ = true;
   (updating_ ? incomingHooks_ : hooks_).push_back({target});
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
+  if (!target || !target->scheduled_) return;
   for (auto* list : {&hooks_, &incomingHooks_}) {
     for (Hook& h : *list) {
       if (h.target == target && !h.removed) {
@@ -78,6 +81,7 @@ void Scheduler::unscheduleUpdate(Node* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
+  if (!target || !target->scheduled_) return;
   for (auto* list : {&timers_, &incoming_}) {
     for (Timer& t : *list) {
       if (t.target == target && !t.removed) {

@@ -180,6 +180,9 @@ class Node : public Ref {
   uint32_t nextArrival_ = 0;
   int z_ = 0;
   bool running_ = false;
+  // The scheduler has held a timer or the frame hook of this node: clean-up of one that never had any,
+  // the most of them, skips the scheduler's lists.
+  bool scheduled_ = false;
 
   Vec2 position_;
   Vec2 anchor_;
