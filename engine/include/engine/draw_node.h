@@ -22,7 +22,8 @@ class DrawNode : public Node {
 
  protected:
   DrawNode();
-  void addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color);
+  // The colour in bytes: a shape converts its colours once, not once per triangle.
+  void addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color);
   std::vector<Vertex> triangles_;  // content coordinates
   std::vector<Vertex> scene_;      // scratch for draw(), reused every frame
 };

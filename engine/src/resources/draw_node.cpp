@@ -25,18 +25,18 @@ RefPtr<DrawNode> DrawNode::create() {
   return RefPtr<DrawNode>(new DrawNode());
 }
 
-void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4F color) {
-  Color4B col = toBytes(color);
-  triangles_.push_back({a, {}, col});
-  triangles_.push_back({b, {}, col});
-  triangles_.push_back({c, {}, col});
+void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color) {
+  triangles_.push_back({a, {}, color});
+  triangles_.push_back({b, {}, color});
+  triangles_.push_back({c, {}, color});
 }
 
 void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4F fill, float borderWidth,
                            Color4F border) {
   if (!points || count < 3) return;
   if (fill.a > 0.f) {
-    for (size_t i = 1; i + 1 < count; ++i) addTriangle(points[0], points[i], points[i + 1], fill);
+    const Color4B inside = toBytes(fill);
+    for (size_t i = 1; i + 1 < count; ++i) addTriangle(points[0], points[i], points[i + 1], inside);
   }
   if (!(borderWidth > 0.f) || !(border.a > 0.f)) return;
 
@@ -62,6 +62,7 @@ void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4F fill, float
     float len = cosHalf > 0.25f ? half / cosHalf : half * 4.f;
     return m * len;
   };
+  const Color4B band = toBytes(border);
   Vec2 firstOffset = offsetAt(0);
   Vec2 offset = firstOffset;
   for (size_t i = 0; i < count; ++i) {
@@ -69,16 +70,17 @@ void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4F fill, float
     Vec2 nextOffset = j == 0 ? firstOffset : offsetAt(j);
     Vec2 innerA = points[i] - offset, outerA = points[i] + offset;
     Vec2 innerB = points[j] - nextOffset, outerB = points[j] + nextOffset;
-    addTriangle(innerA, outerA, outerB, border);
-    addTriangle(innerA, outerB, innerB, border);
+    addTriangle(innerA, outerA, outerB, band);
+    addTriangle(innerA, outerB, innerB, band);
     offset = nextOffset;
   }
 }
 
 void DrawNode::drawSolidRect(Vec2 origin, Vec2 destination, Color4F color) {
   Vec2 a = origin, b{destination.x, origin.y}, c = destination, d{origin.x, destination.y};
-  addTriangle(a, b, c, color);
-  addTriangle(a, c, d, color);
+  const Color4B bytes = toBytes(color);
+  addTriangle(a, b, c, bytes);
+  addTriangle(a, c, d, bytes);
 }
 
 void DrawNode::clear() {
