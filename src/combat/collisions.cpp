@@ -272,18 +272,27 @@ void GameScene::playerBulletsBossCollisions() {
 }
 
 void GameScene::playerBulletsOtherBulletsCollisions() {
-  for (size_t i = 0; i < playerBullets.size(); ++i) {
+  // Only the boss's rockets can be shot down. They are listed once, and again after a hit: its explosion
+  // may add to the boss's shots.
+  const auto listRockets = [this] {
+    bossRockets.clear();
+    for (size_t b = 0; b < bossBullets.size(); ++b)
+      if (bossBullets[b] && bossBullets[b]->kind == "ROCKET") bossRockets.push_back(b);
+  };
+  listRockets();
+  for (size_t i = 0; i < playerBullets.size() && !bossRockets.empty(); ++i) {
     if (!isLive(playerBullets[i]) || playerBullets[i]->getName() == "BOMB") continue;
     const eng::Rect box = playerBullets[i]->getBoundingBox();
-    for (size_t b = 0; b < bossBullets.size(); ++b) {
-      if (!active(bossBullets[b]) || bossBullets[b]->kind != "ROCKET" ||
-          !box.containsPoint(bossBullets[b]->sprite->getPosition()))
-        continue;
+    bool hit = false;
+    for (const size_t b : bossRockets) {
+      if (!active(bossBullets[b]) || !box.containsPoint(bossBullets[b]->sprite->getPosition())) continue;
       makeExplosionWithRangeAndPosition(200, playerBullets[i]->getPosition());
       bossBullets[b]->finished = true;
       spend(playerBullets[i]);
+      hit = true;
       break;
     }
+    if (hit) listRockets();
   }
 }
 

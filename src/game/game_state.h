@@ -75,6 +75,7 @@ struct GameState {
   EffectPool oneShotEffects;
   // What the collision checks read once per pass.
   BoxList shipBoxes, shotBoxes[3];
+  std::vector<size_t> bossRockets;
   // Score pop-up labels kept for their next use.
   std::vector<eng::RefPtr<eng::Label>> keptPopUps;
   eng::Size playAreaSize;

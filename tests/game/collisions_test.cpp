@@ -280,6 +280,17 @@ TEST_F(CollisionsTest, APlayerProjectileDestroysABossRocketAndPassesOtherBossPro
   EXPECT_TRUE(rocket.finished);
   EXPECT_EQ(shot->getParent(), nullptr);
   EXPECT_FALSE(normal.finished);
+
+  // Two shots on two rockets in one pass: the second shot passes the rocket the first took.
+  auto first = addPlayerShot("NORMAL", {100.f, 500.f});
+  auto second = addPlayerShot("NORMAL", {100.f, 500.f});
+  pocisk& near = addShot(g->bossBullets, "ROCKET", {100.f, 500.f});
+  pocisk& behind = addShot(g->bossBullets, "ROCKET", {100.f, 500.f});
+  g->playerBulletsOtherBulletsCollisions();
+  EXPECT_TRUE(near.finished);
+  EXPECT_TRUE(behind.finished);
+  EXPECT_EQ(first->getParent(), nullptr);
+  EXPECT_EQ(second->getParent(), nullptr);
 }
 
 TEST_F(CollisionsTest, CleanUpRemovesWhatStoppedMovingInTheNextFrame) {
