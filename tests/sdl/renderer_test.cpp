@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "fixtures.h"
 #include "sdl_renderer.h"
@@ -425,4 +427,76 @@ TEST_F(SdlRendererTest, AOnePixelImageIsFilledWithItsColourAndClearsThePictureWh
     EXPECT_NEAR(got[0].g, got[1].g, 2) << turn;
     EXPECT_NEAR(got[0].b, got[1].b, 2) << turn;
   }
+}
+
+TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
+  // On a GPU renderer a blended copy is cut to the box of the image's visible texels; the picture must be
+  // the one the whole image gives.
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  constexpr int kW = 64, kH = 64;
+  SDL_Window* window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Renderer* gl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+  SDL_Texture* canvas =
+      gl ? SDL_CreateTexture(gl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
+  if (!canvas) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
+  }
+  SDL_SetRenderTarget(gl, canvas);
+  // Visible texels only in a block off the centre: the box is far smaller than the image.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0);
+  for (int y = 3; y < 8; ++y) {
+    for (int x = 9; x < 14; ++x)
+      sdlt::setPixel(s, x, y, 0xFF000000u | Uint32(40 * (x - 8)) << 16 | 0x4000u | Uint32(50 * (y - 2)));
+  }
+  auto image = eng::makeRef<sdlb::SdlTexture>(s, "block", false);
+  ASSERT_EQ(image->boxPoints(), 4);
+  auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
+  SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, image->surface());
+  SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+  auto read = [&] {
+    std::vector<Uint32> px(kW * kH);
+    SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
+    return px;
+  };
+  for (float degrees : {0.f, 30.f, -120.f}) {
+    const float r = degrees * static_cast<float>(M_PI) / 180.f, k = 2.5f;
+    const float co = std::cos(r) * k, si = std::sin(r) * k;
+    // Content centre at (32, 32).
+    renderer->beginFrame({20, 30, 40, 255});
+    renderer->drawTexture(*image, {co, si, -si, co, 32.f - (co * 8 - si * 8), 32.f - (si * 8 + co * 8)},
+                          {16, 16}, {255, 200, 255, 220}, eng::BlendMode::Alpha);
+    renderer->endFrame();
+    const std::vector<Uint32> cut = read();
+    SDL_SetRenderDrawColor(gl, 20, 30, 40, 255);
+    SDL_RenderClear(gl);
+    SDL_SetTextureColorMod(whole, 255, 200, 255);
+    SDL_SetTextureAlphaMod(whole, 220);
+    const SDL_FRect dst{32.f - 20.f, 32.f - 20.f, 40.f, 40.f};
+    SDL_RenderCopyExF(gl, whole, nullptr, &dst, -degrees, nullptr, SDL_FLIP_NONE);
+    const std::vector<Uint32> full = read();
+    int worst = 0, lit = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int a = (cut[i] >> shift) & 0xFF, b = (full[i] >> shift) & 0xFF;
+        worst = std::max(worst, std::abs(a - b));
+      }
+      lit += (full[i] & 0xFF0000u) > 0x300000u;
+    }
+    EXPECT_GT(lit, 50) << degrees;
+    EXPECT_LE(worst, 3) << degrees;
+  }
+  SDL_DestroyTexture(whole);
+  renderer.reset();
+  SDL_DestroyTexture(canvas);
+  SDL_DestroyRenderer(gl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }

@@ -158,6 +158,28 @@ bool SdlRenderer::copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineT
   if (prepared_ && copyPrepared(tex, t, centre, dw, dh, angle, c, blend)) return true;
   setBlend(t, blend);
   modulate(t, c);
+  const int tw = tex.getPixelsWide(), th = tex.getPixelsHigh();
+  const SDL_FPoint* box = tex.box();
+  const SDL_Rect part{static_cast<int>(std::lround(box[0].x * tw)),
+                      static_cast<int>(std::lround(box[0].y * th)),
+                      static_cast<int>(std::lround((box[2].x - box[0].x) * tw)),
+                      static_cast<int>(std::lround((box[2].y - box[0].y) * th))};
+  // Blended, only the box of the visible texels needs covering: the margin around it is transparent, and
+  // a GPU renderer fills every pixel of the rectangle it is given.
+  if (blend != eng::BlendMode::None && tex.boxPoints() == 4 && part.w > 0 && part.h > 0 &&
+      (part.w < tw || part.h < th)) {
+    const float u0 = static_cast<float>(part.x) / tw, u1 = static_cast<float>(part.x + part.w) / tw;
+    const float v0 = static_cast<float>(part.y) / th, v1 = static_cast<float>(part.y + part.h) / th;
+    // The part's centre off the whole's, in the image's own axes (y down), then turned as SDL turns.
+    const float ox = ((u0 + u1) * 0.5f - 0.5f) * dw, oy = ((v0 + v1) * 0.5f - 0.5f) * dh;
+    const float cs = static_cast<float>(std::cos(angle * M_PI / 180.0)),
+                sn = static_cast<float>(std::sin(angle * M_PI / 180.0));
+    const float pw = (u1 - u0) * dw, ph = (v1 - v0) * dh;
+    const SDL_FRect dst{centre.x + ox * cs - oy * sn - pw * 0.5f, centre.y + ox * sn + oy * cs - ph * 0.5f,
+                        pw, ph};
+    SDL_RenderCopyExF(renderer_, t, &part, &dst, angle, nullptr, SDL_FLIP_NONE);
+    return true;
+  }
   const SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
   SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
   return true;
