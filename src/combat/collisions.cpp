@@ -247,6 +247,8 @@ void GameScene::playerBulletsBossCollisions() {
   for (size_t i = 0; i < playerBullets.size() && currentBoss && currentBoss->sprite; ++i) {
     if (!isLive(playerBullets[i])) continue;
     const eng::RefPtr<eng::Sprite> P = playerBullets[i];
+    // A miss is settled by the box alone, before the damage is looked up by name.
+    if (!currentBoss->sprite->getBoundingBox().containsPoint(P->getPosition())) continue;
     if (P->getName() == "BOMB" || !currentBoss->checkCollision(P.get(), getDamage(P.get()))) continue;
 
     auto sparks = oneShotEffect("boss_damage.plist");
