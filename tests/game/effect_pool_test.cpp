@@ -12,9 +12,7 @@ class EffectPoolTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    scene_ = eng::Scene::create();
-    d().runWithScene(scene_.get());
-    d().step();
+    scene_ = runEmptyScene();
   }
   // Plays every system on the scene out: a tenth of a second of emission, a tenth of life.
   void playOut() {

@@ -172,6 +172,14 @@ class GameFixture : public ::testing::Test {
     return scene;
   }
 
+  // An empty scene running on the director after its first step.
+  eng::RefPtr<eng::Scene> runEmptyScene() {
+    auto scene = eng::Scene::create();
+    director_->runWithScene(scene.get());
+    director_->step();
+    return scene;
+  }
+
   eng::Director& d() { return *director_; }
   void steps(int n) {
     for (int i = 0; i < n; ++i) director_->step();

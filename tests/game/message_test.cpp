@@ -10,9 +10,7 @@ class MessageTest : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    scene_ = eng::Scene::create();
-    d().runWithScene(scene_.get());
-    d().step();
+    scene_ = runEmptyScene();
   }
   void TearDown() override {
     scene_.reset();

@@ -14,9 +14,7 @@ class OpponentsFixture : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    scene_ = eng::Scene::create();
-    d().runWithScene(scene_.get());
-    d().step();
+    scene_ = runEmptyScene();
   }
   void TearDown() override {
     scene_.reset();
