@@ -34,6 +34,8 @@ constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
 struct Backend::Impl {
   BackendOptions opt;
   bool sdlVideo = false;
+  // Pads start after the first picture, which needs none.
+  bool padsTried = false, sdlPads = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdlRenderer = nullptr;
   SDL_Surface* offscreen = nullptr;   // headless target
@@ -116,7 +118,8 @@ struct Backend::Impl {
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     if (window) SDL_DestroyWindow(window);
     if (offscreen) SDL_FreeSurface(offscreen);
-    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    if (sdlPads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   eng::Size windowSize() const {
@@ -143,6 +146,12 @@ namespace {
 
 using Fail = std::function<bool(const std::string&)>;
 
+// SDL picks its OpenGL renderer first unless told otherwise.
+bool likelyOpenGl() {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return !asked || !*asked || SDL_strcasecmp(asked, "opengl") == 0;
+}
+
 // A window with SDL's own renderer (accelerated where the system has one), the mixer and real input.
 bool openWindow(Backend::Impl& m, const Fail& fail) {
   const BackendOptions& o = m.opt;
@@ -152,7 +161,7 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
   // Else SDL's software renderer shows its pictures through an OpenGL texture: a whole GL driver loaded
   // (some 100 ms and 90 MB with Mesa's software OpenGL) only to copy each picture to the window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return fail(std::string("cannot start video: ") + SDL_GetError());
   }
   m.sdlVideo = true;
@@ -167,10 +176,20 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
     scale = std::min(1.f, kDisplayShare * static_cast<float>(usable.h) / lh);
   }
-  m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, static_cast<int>(std::lround(lw * scale))),
-                              std::max(1, static_cast<int>(std::lround(lh * scale))),
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const int ww = std::max(1, static_cast<int>(std::lround(lw * scale))),
+            wh = std::max(1, static_cast<int>(std::lround(lh * scale)));
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (likelyOpenGl()) {
+    // SDL's OpenGL renderer would otherwise make the window again with OpenGL's visual. Nothing here draws
+    // with depth or stencil: without them the driver keeps no such buffers the size of the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                flags | SDL_WINDOW_OPENGL);
+  }
+  if (!m.window)
+    m.window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
   if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
   m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!m.sdlRenderer) {
@@ -272,6 +291,11 @@ void Backend::present(eng::Director& d) {
   SDL_RenderPresent(m.sdlRenderer);
   // What the first picture did not need decodes now, beside the game, before play needs it.
   if (m.later) m.later->start();
+  // Pads plugged in already are announced as added once this starts.
+  if (!m.padsTried) {
+    m.padsTried = true;
+    m.sdlPads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  }
 }
 
 void Backend::setCrosshairArea(std::function<bool(eng::Vec2)> inPlayArea) {
