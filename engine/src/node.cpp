@@ -234,7 +234,13 @@ void Node::setAnchorPoint(Vec2 a) {
 
 void Node::setContentSize(Size s) {
   contentSize_ = s;
+  contentPending_ = false;
   transformDirty_ = true;
+}
+
+void Node::settleContentSize() const {
+  contentPending_ = false;
+  contentSize_ = findContentSize();
 }
 
 void Node::setScale(float s) {
@@ -267,8 +273,9 @@ const AffineTransform& Node::getNodeToParentTransform() const {
   rotationTerms(rotation_, c, s);
   // Clockwise rotation in a y-up frame: (x, y) -> (x cos + y sin, -x sin + y cos), after the scale.
   const double a = c * scaleX_, b = -s * scaleX_, cc = s * scaleY_, d = c * scaleY_;
-  const double ax = static_cast<double>(anchor_.x) * contentSize_.width;
-  const double ay = static_cast<double>(anchor_.y) * contentSize_.height;
+  const Size& size = getContentSize();
+  const double ax = static_cast<double>(anchor_.x) * size.width;
+  const double ay = static_cast<double>(anchor_.y) * size.height;
   transform_.a = static_cast<float>(a);
   transform_.b = static_cast<float>(b);
   transform_.c = static_cast<float>(cc);
@@ -293,7 +300,8 @@ AffineTransform Node::getWorldToNodeTransform() const {
 Rect Node::getBoundingBox() const {
   const AffineTransform& t = getNodeToParentTransform();
   if (boxDirty_) {
-    box_ = t.applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+    const Size& size = getContentSize();
+    box_ = t.applyToRect(Rect(0, 0, size.width, size.height));
     boxDirty_ = false;
   }
   return box_;

@@ -102,6 +102,29 @@ TEST(Label, MeasuresWithTheFontCacheAndRemeasuresOnChange) {
   EXPECT_EQ(l->getContentSize(), eng::Size());
 }
 
+// A score label changes its text far more often than anything asks its size.
+TEST(Label, MeasuresOnlyWhenItsSizeIsNeeded) {
+  fakes::Engine e;
+  auto l = eng::Label::createWithSystemFont("LEVEL", "Arial.ttf", 40);
+  for (int i = 0; i < 5; ++i) l->setString(std::to_string(i));
+  EXPECT_EQ(e.fonts.measured, 0);
+  l->setPosition(100, 100);
+  // The anchor sits in the middle of the text, so the box and the transform need its size.
+  EXPECT_EQ(l->getBoundingBox(), eng::Rect(90, 80, 20, 40));
+  EXPECT_EQ(e.fonts.measured, 1);
+  l->setString("10");
+  expectNear(l->getNodeToParentTransform().apply({0, 0}), {80, 80});
+  EXPECT_EQ(l->getContentSize(), eng::Size(40, 40));
+  EXPECT_EQ(e.fonts.measured, 2);
+  // A size set by hand stands until the text changes.
+  l->setContentSize({7, 7});
+  l->setSystemFontSize(40);
+  EXPECT_EQ(l->getContentSize(), eng::Size(7, 7));
+  l->setString("abc");
+  EXPECT_EQ(l->getContentSize(), eng::Size(60, 40));
+  EXPECT_EQ(e.fonts.measured, 3);
+}
+
 TEST(Label, DrawsTheRenderedTextWithItsColourAndOpacity) {
   fakes::Engine e;
   auto l = eng::Label::createWithSystemFont("Points", "HoboStd.ttf", 120);

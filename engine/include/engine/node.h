@@ -77,7 +77,10 @@ class Node : public Ref {
   void setAnchorPoint(Vec2 a);
   const Vec2& getAnchorPoint() const { return anchor_; }
   void setContentSize(Size s);
-  const Size& getContentSize() const { return contentSize_; }
+  const Size& getContentSize() const {
+    if (contentPending_) settleContentSize();
+    return contentSize_;
+  }
   void setScale(float s);
   void setScale(float sx, float sy);
   void setScaleX(float sx);
@@ -161,12 +164,20 @@ class Node : public Ref {
  protected:
   Node();
   void markTransformDirty() { transformDirty_ = true; }
+  // For content whose size is costly to find (text through its font): the size is asked of
+  // findContentSize() when something first needs it, not each time the content changes.
+  void invalidateContentSize() {
+    contentPending_ = true;
+    transformDirty_ = true;
+  }
+  virtual Size findContentSize() const { return contentSize_; }
 
  private:
   friend class ActionManager;
   friend class Scheduler;
 
   void sortChildrenIfNeeded() const;
+  void settleContentSize() const;
   void detachChild(Node* child, bool cleanup);
   template <class Fn>
   void walkChildren(Fn&& fn) const;
@@ -186,7 +197,8 @@ class Node : public Ref {
 
   Vec2 position_;
   Vec2 anchor_;
-  Size contentSize_;
+  mutable Size contentSize_;
+  mutable bool contentPending_ = false;
   float scaleX_ = 1.f, scaleY_ = 1.f;
   float rotation_ = 0.f;
   bool visible_ = true;

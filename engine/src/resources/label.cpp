@@ -39,13 +39,24 @@ void Label::setString(const std::string& text) {
 void Label::setSystemFontSize(float size) {
   if (size == size_) return;
   size_ = size;
+  openedBy_ = nullptr;
   remeasure();
 }
 
 void Label::remeasure() {
   rendered_.reset();
+  // Measuring waits, but a font that does not open is told when the label takes it, as it always was.
   FontCache* fonts = fontCache();
-  setContentSize(fonts && !text_.empty() ? fonts->measure(text_, font_, size_) : Size{});
+  if (fonts && !text_.empty() && openedBy_ != fonts) {
+    fonts->openFont(font_, size_);
+    openedBy_ = fonts;
+  }
+  invalidateContentSize();
+}
+
+Size Label::findContentSize() const {
+  FontCache* fonts = fontCache();
+  return fonts && !text_.empty() ? fonts->measure(text_, font_, size_) : Size{};
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, float opacity) {

@@ -26,6 +26,7 @@ class SdlFontCache : public eng::FontCache {
   SdlFontCache& operator=(const SdlFontCache&) = delete;
 
   eng::Size measure(const std::string& text, const std::string& fontFile, float size) override;
+  void openFont(const std::string& fontFile, float size) override { font(fontFile, pixelSize(size)); }
   // Valid until maxRendered other texts have been rendered; hold a reference to keep it longer.
   eng::Texture* render(const std::string& text, const std::string& fontFile, float size) override;
   size_t renderedCount() const { return lru_.size(); }
