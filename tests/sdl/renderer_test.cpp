@@ -304,12 +304,13 @@ namespace {
 
 // A soft disc whose colour runs from blue on the left to red on the right: a turn the wrong way, a
 // misplaced copy or lost blending all show.
-eng::RefPtr<sdlb::SdlTexture> shadedDisc(int size) {
+// With a margin, the disc is smaller than its image and transparent texels surround it.
+eng::RefPtr<sdlb::SdlTexture> shadedDisc(int size, int margin = 0) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
-  const float r = size * 0.5f;
+  const float r = size * 0.5f, radius = r - static_cast<float>(margin);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+      const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / radius;
       const Uint8 a = d >= 1.f ? 0 : static_cast<Uint8>(255 * (1.f - d * d * d));
       const Uint8 red = static_cast<Uint8>(255 * x / (size - 1));
       sdlt::setPixel(s, x, y, SDL_MapRGBA(s->format, red, 64, 255 - red, a));
@@ -322,18 +323,24 @@ eng::RefPtr<sdlb::SdlTexture> shadedDisc(int size) {
 
 TEST_F(SdlRendererTest, SoftwareCopiesLookLikeSdlsOwnCopies) {
   // The renderer draws copies on SDL's software renderer from images prepared at their size and angle;
-  // they must look like SDL's own scaled and turned copies of the same quads.
-  auto disc = shadedDisc(16);
+  // they must look like SDL's own scaled and turned copies of the same quads. Blended, only the part of
+  // an image that is not transparent is copied: a disc in a wide margin shows whether it lands in place.
+  eng::RefPtr<sdlb::SdlTexture> discs[2] = {shadedDisc(16), shadedDisc(16, 3)};
   SDL_Surface* refTarget = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* ref = SDL_CreateSoftwareRenderer(refTarget);
-  SDL_Texture* refDisc = SDL_CreateTextureFromSurface(ref, disc->surface());
-  SDL_SetTextureScaleMode(refDisc, SDL_ScaleModeLinear);
+  SDL_Texture* refDiscs[2];
+  for (int k = 0; k < 2; ++k) {
+    refDiscs[k] = SDL_CreateTextureFromSurface(ref, discs[k]->surface());
+    SDL_SetTextureScaleMode(refDiscs[k], SDL_ScaleModeLinear);
+  }
   struct Case {
     const char* what;
     float scale, degrees;  // counter-clockwise in the scene
     eng::Color4B tint;
     eng::BlendMode blend;
     int worstExact;  // -1: may differ, by at most a few levels over a few pixels
+    int disc = 0;    // 1: the one in a margin
+    float x = 30.f;  // the centre in the scene
   } cases[] = {
       {"scaled", 2.5f, 0.f, {255, 255, 255, 255}, eng::BlendMode::Alpha, 0},
       {"scaled, tinted and additive", 1.7f, 0.f, {200, 255, 120, 180}, eng::BlendMode::Additive, 0},
@@ -341,25 +348,45 @@ TEST_F(SdlRendererTest, SoftwareCopiesLookLikeSdlsOwnCopies) {
       {"turned the other way, tinted", 1.3f, -100.f, {255, 160, 60, 200}, eng::BlendMode::Alpha, -1},
       {"larger than the picture", 9.f, 0.f, {255, 255, 255, 110}, eng::BlendMode::Alpha, -1},
       {"larger than the picture, half turned", 9.f, 180.f, {255, 255, 255, 110}, eng::BlendMode::Alpha, -1},
+      {"in a margin, at its own size", 1.f, 0.f, {255, 255, 255, 255}, eng::BlendMode::Alpha, 0, 1, 30.3f},
+      // The image's corner falls left of the picture, its visible part inside it.
+      {"in a margin, scaled, its corner off the picture",
+       2.7f,
+       0.f,
+       {200, 255, 120, 180},
+       eng::BlendMode::Additive,
+       0,
+       1,
+       18.f},
+      {"in a margin, scaled across the left edge",
+       2.7f,
+       0.f,
+       {255, 255, 255, 255},
+       eng::BlendMode::Alpha,
+       0,
+       1,
+       5.3f},
+      {"in a margin, turned", 2.f, 40.f, {255, 255, 255, 255}, eng::BlendMode::Alpha, -1, 1},
   };
   for (const Case& c : cases) {
     const float rad = c.degrees * static_cast<float>(M_PI) / 180.f, s = c.scale;
     const float co = std::cos(rad) * s, si = std::sin(rad) * s;
-    // Content centre at (30, 50) in the scene, (30, 46) on the picture.
-    const eng::AffineTransform m{co, si, -si, co, 30.f - (co * 8 - si * 8), 50.f - (si * 8 + co * 8)};
+    // Content centre at (x, 50) in the scene, (x, 46) on the picture.
+    const eng::AffineTransform m{co, si, -si, co, c.x - (co * 8 - si * 8), 50.f - (si * 8 + co * 8)};
     renderer->beginFrame({20, 30, 40, 255});
-    renderer->drawTexture(*disc, m, {16, 16}, c.tint, c.blend);
+    renderer->drawTexture(*discs[c.disc], m, {16, 16}, c.tint, c.blend);
     renderer->endFrame();
     SDL_RenderFlush(sdl);
 
     SDL_SetRenderDrawColor(ref, 20, 30, 40, 255);
     SDL_RenderClear(ref);
+    SDL_Texture* refDisc = refDiscs[c.disc];
     SDL_SetTextureBlendMode(refDisc,
                             c.blend == eng::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(refDisc, c.tint.r, c.tint.g, c.tint.b);
     SDL_SetTextureAlphaMod(refDisc, c.tint.a);
     const float size = 16 * s;
-    const SDL_FRect dst{30.f - size / 2, kH - 50.f - size / 2, size, size};
+    const SDL_FRect dst{c.x - size / 2, kH - 50.f - size / 2, size, size};
     SDL_RenderCopyExF(ref, refDisc, nullptr, &dst, -c.degrees, nullptr, SDL_FLIP_NONE);
     SDL_RenderFlush(ref);
 
@@ -381,7 +408,7 @@ TEST_F(SdlRendererTest, SoftwareCopiesLookLikeSdlsOwnCopies) {
       EXPECT_LE(far, lit / 10) << c.what << ": worst " << worst << ", " << far << " of " << lit;
     }
   }
-  SDL_DestroyTexture(refDisc);
+  for (SDL_Texture* t : refDiscs) SDL_DestroyTexture(t);
   SDL_DestroyRenderer(ref);
   SDL_FreeSurface(refTarget);
 }
@@ -491,6 +518,40 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
     }
     EXPECT_GT(lit, 50) << degrees;
     EXPECT_LE(worst, 3) << degrees;
+  }
+  // The same for the triangle pair a particle is drawn as, additive: geometry cut to the box.
+  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_ADD);
+  SDL_SetTextureColorMod(whole, 255, 255, 255);
+  SDL_SetTextureAlphaMod(whole, 255);
+  for (float degrees : {0.f, 30.f, -120.f}) {
+    const float r = degrees * static_cast<float>(M_PI) / 180.f;
+    const eng::Vec2 ax{std::cos(r) * 20.f, std::sin(r) * 20.f}, ay{-ax.y, ax.x}, c{31.3f, 32.6f};
+    const eng::Vec2 bl = c - ax - ay, br = c + ax - ay, tr = c + ax + ay, tl = c - ax + ay;
+    const eng::Color4B tint{255, 200, 120, 200};
+    const eng::Vertex pair[6] = {{bl, {0, 1}, tint}, {br, {1, 1}, tint}, {tr, {1, 0}, tint},
+                                 {bl, {0, 1}, tint}, {tr, {1, 0}, tint}, {tl, {0, 0}, tint}};
+    renderer->beginFrame({20, 30, 40, 255});
+    renderer->drawTriangles(image.get(), pair, 6, eng::BlendMode::Additive);
+    renderer->endFrame();
+    const std::vector<Uint32> cut = read();
+    SDL_SetRenderDrawColor(gl, 20, 30, 40, 255);
+    SDL_RenderClear(gl);
+    SDL_Vertex v[6];
+    for (int k = 0; k < 6; ++k)
+      v[k] = {
+          {pair[k].position.x, kH - pair[k].position.y}, {255, 200, 120, 200}, {pair[k].uv.x, pair[k].uv.y}};
+    SDL_RenderGeometry(gl, whole, v, 6, nullptr, 0);
+    const std::vector<Uint32> full = read();
+    int worst = 0, lit = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int a = (cut[i] >> shift) & 0xFF, b = (full[i] >> shift) & 0xFF;
+        worst = std::max(worst, std::abs(a - b));
+      }
+      lit += (full[i] & 0xFF0000u) > 0x300000u;
+    }
+    EXPECT_GT(lit, 50) << "pair, " << degrees;
+    EXPECT_LE(worst, 3) << "pair, " << degrees;
   }
   SDL_DestroyTexture(whole);
   renderer.reset();

@@ -18,6 +18,20 @@ constexpr uint64_t kSweepEvery = 60;
 bool usable(SDL_Surface* s) {
   return s && s->format->format == kFormat && s->w > 0 && s->h > 0;
 }
+
+SDL_Rect visibleBox(SDL_Surface* s) {
+  if (s->format->format != kFormat || SDL_MUSTLOCK(s)) return {0, 0, s->w, s->h};
+  int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if (row[x] >> 24)
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
+  }
+  if (x0 >= x1 || y0 >= y1) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 SDL_Surface* scaledImage(SDL_Surface* source, int w, int h) {
@@ -147,7 +161,8 @@ PreparedImages::Image PreparedImages::find(const Key& key, const SdlTexture& sou
     surface = make(key, from.surface());
   }
   if (!surface) return {};
-  Image image{SDL_CreateTextureFromSurface(renderer_, surface), nullptr, surface->w, surface->h};
+  Image image{SDL_CreateTextureFromSurface(renderer_, surface), nullptr, surface->w, surface->h,
+              visibleBox(surface)};
   if (key.keepSurface && image.texture) {
     image.surface = surface;
   } else {

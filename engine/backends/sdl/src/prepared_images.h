@@ -51,6 +51,7 @@ class PreparedImages {
     SDL_Texture* texture = nullptr;
     SDL_Surface* surface = nullptr;  // kept only when asked for
     int w = 0, h = 0;
+    SDL_Rect visible{};  // the box of its pixels that are not fully transparent
   };
   // Unturned: the source (whose pixels are those of its texture on the renderer) at exactly w by h pixels.
   // Null texture when it cannot be made.

@@ -21,6 +21,19 @@ constexpr int kScratchMargin = 32;
 SDL_Color toSdl(eng::Color4B c) {
   return {c.r, c.g, c.b, c.a};
 }
+
+// The pair a particle is drawn as: bottom-left, bottom-right, top-right, then bottom-left, top-right,
+// top-left; one colour, the whole image, a parallelogram.
+bool wholeImageQuad(const eng::Vertex* s) {
+  static constexpr eng::Vec2 kUv[6] = {{0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 0}};
+  for (int k = 0; k < 6; ++k) {
+    if (s[k].uv != kUv[k] || s[k].color != s[0].color) return false;
+  }
+  const eng::Vec2 bl = s[0].position, br = s[1].position, tr = s[2].position, tl = s[5].position;
+  if (s[3].position != bl || s[4].position != tr) return false;
+  const eng::Vec2 skew = (br + tl) - (bl + tr);
+  return std::abs(skew.x) < 1e-3f && std::abs(skew.y) < 1e-3f;
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
@@ -195,15 +208,23 @@ bool SdlRenderer::copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint
     if (iw <= 0 || ih <= 0) return true;  // narrower than a pixel: SDL's copy draws nothing either
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, static_cast<float>(iw), static_cast<float>(ih)};
     SDL_Texture* image = t;
+    SDL_Rect visible{0, 0, iw, ih};
     if (iw != tex.getPixelsWide() || ih != tex.getPixelsHigh()) {
       if (static_cast<float>(iw) * static_cast<float>(ih) > most)
         return copyVisible(TexturePixels(t).surface(), dst, c, blend);
-      image = prepared_->scaled(tex, t, iw, ih).texture;
-      if (!image) return false;
+      const PreparedImages::Image prepared = prepared_->scaled(tex, t, iw, ih);
+      if (!prepared.texture) return false;
+      image = prepared.texture;
+      visible = prepared.visible;
+    } else if (tex.boxPoints() == 4) {
+      const SDL_FPoint* box = tex.box();
+      visible = {static_cast<int>(std::lround(box[0].x * iw)), static_cast<int>(std::lround(box[0].y * ih)),
+                 static_cast<int>(std::lround((box[2].x - box[0].x) * iw)),
+                 static_cast<int>(std::lround((box[2].y - box[0].y) * ih))};
     }
     setBlend(image, blend);
     modulate(image, c);
-    SDL_RenderCopyF(renderer_, image, nullptr, &dst);
+    blit(image, dst, blend == eng::BlendMode::None ? SDL_Rect{0, 0, iw, ih} : visible);
     return true;
   }
   // Unblended, the transparent corners of a turned image would be copied over what lies beneath.
@@ -226,8 +247,21 @@ bool SdlRenderer::copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint
   if (turned.surface) return copyVisible(turned.surface, dst, c, blend);
   setBlend(turned.texture, blend);
   modulate(turned.texture, c);
-  SDL_RenderCopyF(renderer_, turned.texture, nullptr, &dst);
+  blit(turned.texture, dst, turned.visible);
   return true;
+}
+
+void SdlRenderer::blit(SDL_Texture* image, SDL_FRect dst, SDL_Rect part) {
+  if (part.w <= 0 || part.h <= 0) return;
+  if (part.w == static_cast<int>(dst.w) && part.h == static_cast<int>(dst.h)) {
+    SDL_RenderCopyF(renderer_, image, nullptr, &dst);
+    return;
+  }
+  // Placed from the whole copy's corner as SDL rounds it, so the part lands on the same pixels.
+  const float x = static_cast<float>(static_cast<int>(dst.x) + part.x),
+              y = static_cast<float>(static_cast<int>(dst.y) + part.y);
+  const SDL_FRect to{x, y, static_cast<float>(part.w), static_cast<float>(part.h)};
+  SDL_RenderCopyF(renderer_, image, &part, &to);
 }
 
 bool SdlRenderer::copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend) {
@@ -281,16 +315,8 @@ void SdlRenderer::modulate(SDL_Texture* t, SDL_Color c) {
 
 bool SdlRenderer::copyQuad(const SdlTexture& tex, SDL_Texture* t, const eng::Vertex* s,
                            eng::BlendMode blend) {
-  // The pair a particle is drawn as: bottom-left, bottom-right, top-right, then bottom-left, top-right,
-  // top-left, one colour, the whole image.
-  static constexpr eng::Vec2 kUv[6] = {{0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 0}};
-  for (int k = 0; k < 6; ++k) {
-    if (s[k].uv != kUv[k] || s[k].color != s[0].color) return false;
-  }
+  if (!wholeImageQuad(s)) return false;
   const eng::Vec2 bl = s[0].position, br = s[1].position, tr = s[2].position, tl = s[5].position;
-  if (s[3].position != bl || s[4].position != tr) return false;
-  const eng::Vec2 skew = (br + tl) - (bl + tr);
-  if (!(std::abs(skew.x) < 1e-3f && std::abs(skew.y) < 1e-3f)) return false;
   const SDL_FPoint corners[4] = {project(bl), project(br), project(tr), project(tl)};
   if (offScreen(corners, 4)) {
     stats_.culled += 2;
@@ -298,6 +324,28 @@ bool SdlRenderer::copyQuad(const SdlTexture& tex, SDL_Texture* t, const eng::Ver
   }
   const eng::AffineTransform m{br.x - bl.x, br.y - bl.y, tl.x - bl.x, tl.y - bl.y, bl.x, bl.y};
   return copy(tex, t, m, 1.f, 1.f, toSdl(s[0].color), blend);
+}
+
+void SdlRenderer::queueVisible(const SdlTexture& tex, const eng::Vertex* s) {
+  // The image's corners by their texture coordinates: top-left (0, 0), top-right, bottom-left.
+  const eng::Vec2 origin = s[5].position, across = s[2].position - origin, down = s[0].position - origin;
+  const SDL_FPoint* box = tex.box();
+  const SDL_Color c = toSdl(s[0].color);
+  SDL_Vertex v[4];
+  for (int k = 0; k < 4; ++k) {
+    const SDL_FPoint uv = box[k];
+    v[k] = {project(origin + across * uv.x + down * uv.y), c, uv};
+  }
+  const SDL_FPoint corners[4] = {v[0].position, v[1].position, v[2].position, v[3].position};
+  const float area = (corners[1].x - corners[0].x) * (corners[3].y - corners[0].y) -
+                     (corners[3].x - corners[0].x) * (corners[1].y - corners[0].y);
+  if (!(area != 0.f) || offScreen(corners, 4)) {
+    stats_.culled += 2;
+    return;
+  }
+  const SDL_Vertex first[3] = {v[3], v[2], v[1]}, second[3] = {v[3], v[1], v[0]};
+  queue(first);
+  queue(second);
 }
 
 bool SdlRenderer::fillColour(const SdlTexture& tex, const SDL_FPoint* p, SDL_Color c, eng::BlendMode blend) {
@@ -384,12 +432,26 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
   if (texture && !t) return;
   stats_.triangles += count / 3;
   bool started = false;
+  const bool trims = t && blend != eng::BlendMode::None && texture->getPixelsWide() > 1 &&
+                     static_cast<const SdlTexture*>(texture)->boxPoints() == 4;
   for (size_t i = 0; i < count; i += 3) {
     const eng::Vertex* s = vertices + i;
-    if (copiesQuads_ && t && i + 6 <= count &&
-        copyQuad(*static_cast<const SdlTexture*>(texture), t, s, blend)) {
-      i += 3;  // the pair's second triangle went with it
-      continue;
+    if (t && i + 6 <= count) {
+      const auto& tex = *static_cast<const SdlTexture*>(texture);
+      if (copiesQuads_ && copyQuad(tex, t, s, blend)) {
+        i += 3;  // the pair's second triangle went with it
+        continue;
+      }
+      // Blended, a whole-image quad need only cover the box of the image's visible texels.
+      if (!copiesQuads_ && trims && wholeImageQuad(s)) {
+        if (!started) {
+          use(t, blend);
+          started = true;
+        }
+        queueVisible(tex, s);
+        i += 3;
+        continue;
+      }
     }
     const SDL_FPoint corners[3] = {project(s[0].position), project(s[1].position), project(s[2].position)};
     // A triangle with no area covers no pixel centre; NaN lands here too.

@@ -56,6 +56,11 @@ class SdlRenderer : public eng::Renderer {
                     SDL_Color c, eng::BlendMode blend);
   // A pair of triangles that is one whole-image quad (as particles are) drawn as a copy; false if it is not.
   bool copyQuad(const SdlTexture& tex, SDL_Texture* t, const eng::Vertex* s, eng::BlendMode blend);
+  // Queues such a quad cut to the box of its image's visible texels.
+  void queueVisible(const SdlTexture& tex, const eng::Vertex* s);
+  // An unscaled copy of the image at dst, of only the part of it given: blended, its transparent rest would
+  // leave the picture as it is, at a cost per pixel.
+  void blit(SDL_Texture* image, SDL_FRect dst, SDL_Rect part);
   // Scales the part of source that falls on the picture into a scratch texture and blits it from there:
   // SDL's own scaled copy of a blended image makes two temporary images per draw.
   bool copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend);
