@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "fixtures.h"
+#include "packed_image.h"
 #include "sdl_texture.h"
 
 namespace {
@@ -247,3 +248,95 @@ TEST(SdlTextureCache, AnUploadedImageLetsItsPixelsGoAndReadsThemAgainForAnotherR
 }
 
 }  // namespace
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(PackedImage, UnpacksThePixelsAndBoxOnlyOfTheVeryPngItWasMadeFrom) {
+  TempDir dir;
+  writeDisc(dir.file("a.png"), 40);
+  writeDisc(dir.file("b.png"), 41);
+  const std::string png = readAll(dir.file("a.png")), other = readAll(dir.file("b.png"));
+  const sdlb::DecodedImage decoded = sdlb::decodeImage(png);
+  const std::string p = sdlb::packed::pack(decoded, png, 3);
+  ASSERT_FALSE(p.empty());
+  EXPECT_TRUE(sdlb::packed::madeFrom(p, png, 40, 40));
+  std::string changed = png;
+  changed[changed.size() / 2] ^= 1;
+  EXPECT_FALSE(sdlb::packed::madeFrom(p, other, 40, 40));
+  EXPECT_FALSE(sdlb::packed::madeFrom(p, changed, 40, 40));
+  EXPECT_FALSE(sdlb::packed::madeFrom(p, png, 41, 40));
+
+  sdlb::DecodedImage u = sdlb::packed::unpack(p);
+  EXPECT_TRUE(samePixels(u.surface, decoded.surface));
+  EXPECT_EQ(u.visible, decoded.visible);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(u.box[i].x, decoded.box[i].x) << i;
+    EXPECT_EQ(u.box[i].y, decoded.box[i].y) << i;
+  }
+
+  std::string flipped = p, wider = p;
+  flipped[p.size() - 40] ^= 0x10;
+  wider[4] += 1;  // the width
+  const std::pair<const char*, std::string> damaged[] = {{"empty", ""},
+                                                         {"header only", p.substr(0, 64)},
+                                                         {"cut short", p.substr(0, p.size() - 9)},
+                                                         {"a bit flipped in the pixels", flipped},
+                                                         {"another size in the header", wider}};
+  for (const auto& [what, bytes] : damaged) {
+    sdlb::DecodedImage d = sdlb::packed::unpack(bytes);
+    EXPECT_EQ(d.surface, nullptr) << what;
+  }
+}
+
+// The packed pixels are used where, and only where, they were made from the PNG the cache reads; otherwise
+// the PNG decodes (or warns) as it would without them.
+TEST(SdlTextureCache, DecodesFromPackedPixelsOnlyWhereTheyWereMadeFromItsPng) {
+  TempDir dir, packs;
+  writeDisc(dir.file("disc.png"), 48);
+  sdlt::writePng(dir.file("red.png"), 48, 48, {255, 0, 0, 255});
+  const std::string disc = readAll(dir.file("disc.png")), red = readAll(dir.file("red.png"));
+  const sdlb::DecodedImage discPixels = sdlb::decodeImage(disc), redPixels = sdlb::decodeImage(red);
+  // Red pixels that claim to come from the disc's PNG show whether the packed file was used.
+  const std::string claimsDisc = sdlb::packed::pack(redPixels, disc, 3);
+  struct Case {
+    const char* what;
+    std::string packed;
+    bool cutPng;
+    SDL_Surface* expected;
+    size_t warnings;
+  } cases[] = {
+      {"made from it", sdlb::packed::pack(discPixels, disc, 3), false, discPixels.surface, 0},
+      {"claims it", claimsDisc, false, redPixels.surface, 0},
+      {"made from another PNG", sdlb::packed::pack(redPixels, red, 3), false, discPixels.surface, 0},
+      {"damaged after the header", claimsDisc.substr(0, claimsDisc.size() - 9), false, discPixels.surface, 0},
+      {"the PNG cut short since", claimsDisc, true, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sdlt::writeBytes(dir.file("disc.png"), disc);
+    if (c.cutPng) sdlt::truncateFile(dir.file("disc.png"), 0.5);
+    sdlt::writeBytes(packs.file("disc.png.pixels"), c.packed);
+    LogCatcher log;
+    auto jobs = std::make_shared<sdlb::BackgroundJobs>();
+    sdlb::SdlTextureCache cache(dir.path(), sdlb::kDecodedImageBudget, jobs, packs.path());
+    auto* t = static_cast<sdlb::SdlTexture*>(cache.addImage("disc.png"));
+    jobs->start();
+    SDL_Surface* s = t->surface();
+    ASSERT_NE(s, nullptr);
+    if (c.expected) {
+      EXPECT_TRUE(samePixels(s, c.expected));
+    }
+    EXPECT_EQ(t->isPlaceholder(), c.expected == nullptr);
+    ASSERT_EQ(log.warnings.size(), c.warnings);
+    if (c.warnings) {
+      EXPECT_NE(log.warnings[0].find("disc.png"), std::string::npos) << log.warnings[0];
+    }
+  }
+}

@@ -250,7 +250,9 @@ std::unique_ptr<Backend> Backend::create(const std::string& name, const BackendO
   m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize);
   m.aim = {o.logicalSize.width * 0.5f, o.logicalSize.height * 0.7f};
   m.lastPoll = SDL_GetTicks64();
-  m.textures = std::make_unique<SdlTextureCache>(o.assetsDir, kDecodedImageBudget, m.later);
+  // The build's packed images, wherever the assets come from: one that does not match its PNG is ignored.
+  m.textures =
+      std::make_unique<SdlTextureCache>(o.assetsDir, kDecodedImageBudget, m.later, ZEN_PACKED_IMAGES_DIR);
   m.fonts = std::make_unique<SdlFontCache>(o.assetsDir);
   return b;
 }

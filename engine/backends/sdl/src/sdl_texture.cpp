@@ -7,6 +7,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "packed_image.h"
 
 namespace sdlb {
 
@@ -111,6 +112,7 @@ DecodedImage& DecodedImage::operator=(DecodedImage&& o) noexcept {
   if (this == &o) return *this;
   SDL_FreeSurface(surface);
   surface = std::exchange(o.surface, nullptr);
+  packed = std::move(o.packed);
   why = std::move(o.why);
   box = o.box;
   visible = o.visible;
@@ -130,6 +132,10 @@ DecodedImage DecodedImage::of(SDL_Surface* surface) {
 
 SDL_Surface* DecodedImage::release() {
   return std::exchange(surface, nullptr);
+}
+
+DecodedImage decodeImage(const std::string& bytes) {
+  return decodeBytes(bytes, size_t(-1), size_t(-1));
 }
 
 SdlTexture::SdlTexture(SDL_Surface* surface, std::string path, bool placeholder, Reload reload)
@@ -160,6 +166,11 @@ void SdlTexture::settle() {
   pending_.jobs->finish(pending_.job);
   DecodedImage image = std::move(*pending_.result);
   pending_ = {};
+  if (!image.packed.empty()) {
+    image = packed::unpack(image.packed);
+    // Damaged since it was matched: the PNG says what the pixels are.
+    if (!image.surface && reload_) image = reload_();
+  }
   if (!image.surface) {
     warnPlaceholder(path_, image.why);
     placeholder_ = true;
@@ -246,8 +257,11 @@ SDL_Surface* makePlaceholderSurface() {
 }
 
 SdlTextureCache::SdlTextureCache(std::string assetsDir, size_t decodedBudget,
-                                 std::shared_ptr<BackgroundJobs> later)
-    : assetsDir_(std::move(assetsDir)), budget_(decodedBudget), later_(std::move(later)) {
+                                 std::shared_ptr<BackgroundJobs> later, std::string packedDir)
+    : assetsDir_(std::move(assetsDir)),
+      budget_(decodedBudget),
+      later_(std::move(later)),
+      packedDir_(std::move(packedDir)) {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
@@ -262,7 +276,7 @@ SdlTexture::Reload SdlTextureCache::reloadFor(const std::string& file) const {
       return d;
     }
     // Counted against the budget when first decoded.
-    return decodeBytes(r.bytes, size_t(-1), size_t(-1));
+    return decodeImage(r.bytes);
   };
 }
 
@@ -277,7 +291,16 @@ eng::RefPtr<SdlTexture> SdlTextureCache::make(const std::string& file, std::stri
     SdlTexture::Pending p;
     p.jobs = later_;
     p.result = std::make_shared<DecodedImage>();
-    p.job = later_->add([out = p.result, bytes = std::move(bytes), size, budget = budget_] {
+    std::string packedPath = packedDir_.empty() ? "" : packedDir_ + "/" + file + std::string(packed::kSuffix);
+    p.job = later_->add([out = p.result, bytes = std::move(bytes), size, budget = budget_,
+                         packedPath = std::move(packedPath), w, h] {
+      if (!packedPath.empty()) {
+        eng::FileRead r = eng::FileUtils::readPath(packedPath, eng::kMaxImageFileBytes);
+        if (r.ok() && packed::madeFrom(r.bytes, bytes, w, h)) {
+          out->packed = std::move(r.bytes);
+          return;
+        }
+      }
       *out = decodeBytes(bytes, size, budget);
     });
     return eng::makeRef<SdlTexture>(static_cast<int>(w), static_cast<int>(h), file, std::move(p),

@@ -27,10 +27,16 @@ struct DecodedImage {
   SDL_Surface* release();
 
   SDL_Surface* surface = nullptr;
+  // Instead of the surface: the pixels packed ahead (packed_image.h), unpacked when first used. They hold a
+  // tenth of the memory while they wait.
+  std::string packed;
   std::string why;
   std::array<SDL_FPoint, 4> box = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
   bool visible = true;
 };
+
+// An image file's pixels as the cache decodes them, held to no budget.
+DecodedImage decodeImage(const std::string& bytes);
 
 class SdlTexture : public eng::Texture {
  public:
@@ -88,9 +94,10 @@ inline constexpr size_t kDecodedImageBudget = 512u * 1000 * 1000;
 class SdlTextureCache : public eng::TextureCache {
  public:
   // Names resolve against assetsDir (empty: the engine's asset root). Once the decoded images would pass
-  // decodedBudget bytes, each further image is a placeholder. With later, PNGs decode through its jobs.
+  // decodedBudget bytes, each further image is a placeholder. With later, PNGs decode through its jobs, from
+  // their packed pixels in packedDir where these were made from the same PNG.
   explicit SdlTextureCache(std::string assetsDir, size_t decodedBudget = kDecodedImageBudget,
-                           std::shared_ptr<BackgroundJobs> later = nullptr);
+                           std::shared_ptr<BackgroundJobs> later = nullptr, std::string packedDir = {});
   ~SdlTextureCache() override;
   // A file that cannot be read, decoded or afforded gives a placeholder and one warning naming it (a PNG
   // decoded later: when first used).
@@ -107,6 +114,7 @@ class SdlTextureCache : public eng::TextureCache {
   size_t budget_;
   size_t decoded_ = 0;
   std::shared_ptr<BackgroundJobs> later_;
+  std::string packedDir_;
   std::unordered_map<std::string, eng::RefPtr<SdlTexture>> textures_;
 };
 
