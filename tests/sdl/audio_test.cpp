@@ -184,3 +184,36 @@ TEST(MixerAudio, ResamplingChangesLengthAndInterpolatesPerChannel) {
 }
 
 }  // namespace
+
+// A window opens SDL_mixer and its device only after its first picture: the music asked for before then
+// starts with the device, and preloads decode for it.
+TEST(MixerAudio, OpenedLaterStartsTheMusicAskedForAndDecodesPreloadsForTheDevice) {
+  const std::string saved = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    TempDir dir;
+    writeWav(dir.file("boom.wav"), 4410);
+    writeWav(dir.file("theme_music.wav"), 44100);
+    LogCatcher log;
+    auto jobs = std::make_shared<sdlb::BackgroundJobs>();
+    sdlb::MixerAudio audio(dir.path(), true, jobs, true);
+    size_t music = 0;
+    audio.setObserver([&](const eng::AudioEvent& e) { music += e.kind == eng::AudioEvent::Music; });
+    audio.preload("boom.wav");
+    audio.playBackgroundMusic("theme_music.wav", true);
+    audio.playEffect("boom.wav");
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    audio.startDevice();
+    ASSERT_TRUE(audio.hasDevice());
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    jobs->start();
+    for (int i = 0; i < 500 && jobs->pending(); ++i) SDL_Delay(2);
+    audio.playEffect("boom.wav");
+    EXPECT_EQ(audio.decodedBytes(), 4410u * 4);
+    EXPECT_EQ(music, 1u);  // reported as asked, not again when it starts
+    audio.stopBackgroundMusic();
+    EXPECT_TRUE(log.warnings.empty());
+  }
+  SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}

@@ -44,6 +44,7 @@ struct Backend::Impl {
   std::unique_ptr<SdlTextureCache> textures;
   std::unique_ptr<SdlFontCache> fonts;
   std::unique_ptr<eng::AudioEngine> audio;
+  MixerAudio* mixer = nullptr;  // audio, in a window
   // Window mode: reading and decoding that wait until the first picture is shown.
   std::shared_ptr<BackgroundJobs> later;
 
@@ -199,7 +200,9 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
   }
   if (!m.sdlRenderer) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
   m.later = std::make_shared<BackgroundJobs>();
-  m.audio = std::make_unique<MixerAudio>(o.assetsDir, true, m.later);
+  auto mixer = std::make_unique<MixerAudio>(o.assetsDir, true, m.later, true);
+  m.mixer = mixer.get();
+  m.audio = std::move(mixer);
   return true;
 }
 
@@ -292,6 +295,8 @@ void Backend::present(eng::Director& d) {
   if (m.aimShown && m.pad) m.drawAimMark();
   SDL_RenderPresent(m.sdlRenderer);
   // What the first picture did not need decodes now, beside the game, before play needs it.
+  // The sound starts now too, first: what the jobs decode is for its device.
+  if (m.mixer) m.mixer->startDevice();
   if (m.later) m.later->start();
   // Pads plugged in already are announced as added once this starts.
   if (!m.padsTried) {

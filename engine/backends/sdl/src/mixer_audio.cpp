@@ -26,41 +26,63 @@ bool looksLikeMusic(const std::string& file, size_t bytes) {
 }
 }  // namespace
 
-MixerAudio::MixerAudio(std::string assetsDir, bool openDevice, std::shared_ptr<BackgroundJobs> later)
-    : assetsDir_(std::move(assetsDir)), later_(std::move(later)) {
-  if (!openDevice) return;
+MixerAudio::MixerAudio(std::string assetsDir, bool openDevice, std::shared_ptr<BackgroundJobs> later,
+                       bool openLater)
+    : assetsDir_(std::move(assetsDir)), later_(std::move(later)), wantDevice_(openDevice) {
+  if (openDevice && !openLater) startDevice();
+}
+
+void MixerAudio::startDevice() {
+  if (!wantDevice_ || tried_) return;
+  tried_ = true;
+  std::string why;
+  if (!mixer_->lib.open(&why)) {
+    eng::log(eng::LogLevel::Warning, "audio",
+             "no audio: cannot load SDL_mixer (" + why + "); playing silent");
+    return;
+  }
+  const MixerLibrary& mix = mixer_->lib;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     eng::log(eng::LogLevel::Warning, "audio",
              std::string("no audio: ") + SDL_GetError() + "; playing silent");
     return;
   }
-  Mix_Init(MIX_INIT_MP3);
+  mix.Init(MIX_INIT_MP3);
   // No format changes allowed: SDL converts for the device, and the chunks are always 16-bit stereo.
-  if (Mix_OpenAudioDevice(rate_, format_, channels_, 1024, nullptr, 0) != 0) {
+  if (mix.OpenAudioDevice(rate_, format_, channels_, 1024, nullptr, 0) != 0) {
     eng::log(eng::LogLevel::Warning, "audio",
              std::string("no audio device: ") + Mix_GetError() + "; playing silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  device_ = true;
-  Mix_AllocateChannels(kChannels);
+  mixer_->device = true;
+  mix.AllocateChannels(kChannels);
+  if (muted_) setMuted(true);
+  applyMusicVolume();
+  if (wantedMusic_) {
+    const auto [file, loop] = *wantedMusic_;
+    wantedMusic_.reset();
+    startMusic(file, loop);
+  }
 }
 
 MixerAudio::~MixerAudio() {
   if (later_) later_->stop();  // no decode may run past the device
-  if (device_) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+  const MixerLibrary& mix = mixer_->lib;
+  if (!mix.loaded()) return;  // nothing was decoded, nor opened
+  if (mixer_->device) {
+    mix.HaltChannel(-1);
+    mix.HaltMusic();
+    if (music_) mix.FreeMusic(music_);
   }
   for (auto& [name, s] : sounds_) {
-    if (s->chunk) Mix_FreeChunk(s->chunk);
-    if (s->loaded && s->loaded->chunk) Mix_FreeChunk(s->loaded->chunk);
-    for (auto& [step, p] : s->pitched) Mix_FreeChunk(p.second);
+    if (s->chunk) mix.FreeChunk(s->chunk);
+    if (s->loaded && s->loaded->chunk) mix.FreeChunk(s->loaded->chunk);
+    for (auto& [step, p] : s->pitched) mix.FreeChunk(p.second);
   }
-  if (device_) {
-    Mix_CloseAudio();
-    Mix_Quit();
+  if (mixer_->device) {
+    mix.CloseAudio();
+    mix.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
@@ -107,7 +129,7 @@ std::string MixerAudio::root() const {
 }
 
 MixerAudio::Loaded MixerAudio::readAndDecode(const std::string& file, const std::string& root, Decode decode,
-                                             Uint32 longestEffect) {
+                                             Uint32 longestEffect, const Mixer& mixer) {
   Loaded out;
   eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, root);
   if (!r.ok()) {
@@ -115,11 +137,13 @@ MixerAudio::Loaded MixerAudio::readAndDecode(const std::string& file, const std:
     return out;
   }
   out.read = true;
+  // Only an open device says what the PCM is to be.
+  if (!mixer.device) decode = Decode::Never;
   if (decode == Decode::Always || (decode == Decode::UnlessMusic && !looksLikeMusic(file, r.bytes.size()))) {
-    out.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r.bytes.data(), static_cast<int>(r.bytes.size())), 1);
+    out.chunk = mixer.lib.LoadWAV_RW(SDL_RWFromConstMem(r.bytes.data(), static_cast<int>(r.bytes.size())), 1);
     if (!out.chunk) out.why = Mix_GetError();
     if (out.chunk && decode == Decode::UnlessMusic && out.chunk->alen > longestEffect) {
-      Mix_FreeChunk(out.chunk);
+      mixer.lib.FreeChunk(out.chunk);
       out.chunk = nullptr;
     }
   }
@@ -130,13 +154,13 @@ MixerAudio::Sound& MixerAudio::entry(const std::string& file, bool forMusic) {
   if (auto it = sounds_.find(file); it != sounds_.end()) return *it->second;
   auto s = std::make_unique<Sound>();
   s->loaded = std::make_shared<Loaded>();
-  const Decode decode = device_ && !forMusic ? Decode::UnlessMusic : Decode::Never;
+  // Whether the device is open is asked when the job runs: it opens after the preloads of a window.
+  const Decode decode = forMusic ? Decode::Never : Decode::UnlessMusic;
   if (later_)
-    s->job = later_->add([out = s->loaded, file, root = root(), decode, longest = longestEffectBytes()] {
-      *out = readAndDecode(file, root, decode, longest);
-    });
+    s->job = later_->add([out = s->loaded, file, root = root(), decode, longest = longestEffectBytes(),
+                          mixer = mixer_] { *out = readAndDecode(file, root, decode, longest, *mixer); });
   else
-    *s->loaded = readAndDecode(file, root(), decode, longestEffectBytes());
+    *s->loaded = readAndDecode(file, root(), decode, longestEffectBytes(), *mixer_);
   return *sounds_.emplace(file, std::move(s)).first->second;
 }
 
@@ -174,15 +198,25 @@ void MixerAudio::preload(const std::string& file) {
 }
 
 void MixerAudio::applyMusicVolume() {
-  if (device_) Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(std::lround(musicVolume_ * MIX_MAX_VOLUME)));
+  if (mixer_->device)
+    mixer_->lib.VolumeMusic(muted_ ? 0 : static_cast<int>(std::lround(musicVolume_ * MIX_MAX_VOLUME)));
 }
 
 void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
   report({eng::AudioEvent::Music, file, loop});
+  if (wantDevice_ && !tried_) {
+    wantedMusic_ = {file, loop};  // plays once the device opens
+    return;
+  }
+  startMusic(file, loop);
+}
+
+void MixerAudio::startMusic(const std::string& file, bool loop) {
   Sound* s = load(file, true);
-  if (!device_ || !s) return;
-  Mix_HaltMusic();
-  if (music_) Mix_FreeMusic(music_);
+  if (!mixer_->device || !s) return;
+  const MixerLibrary& mix = mixer_->lib;
+  mix.HaltMusic();
+  if (music_) mix.FreeMusic(music_);
   music_ = nullptr;
   eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxSoundFileBytes, root());
   if (!r.ok()) {
@@ -191,19 +225,20 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     return;
   }
   musicBytes_ = std::move(r.bytes);
-  music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
+  music_ = mix.LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
   if (!music_) {
     eng::warnOnce("music:" + root() + "/" + file,
                   "cannot decode music \"" + eng::FileUtils::printableName(file) + "\": " + Mix_GetError());
     return;
   }
   applyMusicVolume();
-  Mix_PlayMusic(music_, loop ? -1 : 1);
+  mix.PlayMusic(music_, loop ? -1 : 1);
 }
 
 void MixerAudio::stopBackgroundMusic() {
   report({eng::AudioEvent::MusicStop, {}});
-  if (device_) Mix_HaltMusic();
+  wantedMusic_.reset();
+  if (mixer_->device) mixer_->lib.HaltMusic();
 }
 
 void MixerAudio::setBackgroundMusicVolume(float v) {
@@ -215,7 +250,7 @@ Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) 
   if (!s.chunk) {
     if (s.undecodable) return nullptr;
     // Music played as an effect, or a file first met as music.
-    const Loaded l = readAndDecode(file, root(), Decode::Always, longestEffectBytes());
+    const Loaded l = readAndDecode(file, root(), Decode::Always, longestEffectBytes(), *mixer_);
     s.chunk = l.chunk;
     if (!s.chunk) {
       s.undecodable = true;
@@ -235,7 +270,7 @@ Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) 
   if (pcm.empty()) return s.chunk;
   std::vector<Uint8> buf(pcm.size() * 2);
   std::memcpy(buf.data(), pcm.data(), buf.size());
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(buf.data(), static_cast<Uint32>(buf.size()));
+  Mix_Chunk* chunk = mixer_->lib.QuickLoad_RAW(buf.data(), static_cast<Uint32>(buf.size()));
   if (!chunk) return s.chunk;
   auto& slot = s.pitched[step];
   slot.first = std::move(buf);  // the vector's storage does not move with it
@@ -245,25 +280,27 @@ Mix_Chunk* MixerAudio::chunkFor(Sound& s, const std::string& file, float pitch) 
 
 void MixerAudio::playEffect(const std::string& file, float pitch, float pan, float gain) {
   report({eng::AudioEvent::Sound, file, false, pitch, pan, gain});
+  if (wantDevice_ && !tried_) return;  // before the device opens: unheard, and nothing waits for a file
   Sound* s = load(file);
-  if (!device_ || !s) return;
+  if (!mixer_->device || !s) return;
+  const MixerLibrary& mix = mixer_->lib;
   Mix_Chunk* chunk = chunkFor(*s, file, pitch);
   if (!chunk) return;
-  const int channel = Mix_GroupAvailable(-1);
+  const int channel = mix.GroupAvailable(-1);
   if (channel < 0) return;  // every channel busy: drop this one rather than cut another
   const float p = std::isfinite(pan) ? std::clamp(pan, -1.f, 1.f) : 0.f;
   const float g = std::isfinite(gain) ? std::clamp(gain, 0.f, 1.f) : 1.f;
   const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.f, 1.f - p)));
   const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.f, 1.f + p)));
-  Mix_SetPanning(channel, left, right);
-  Mix_Volume(channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
-  Mix_PlayChannel(channel, chunk, 0);
+  mix.SetPanning(channel, left, right);
+  mix.Volume(channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
+  mix.PlayChannel(channel, chunk, 0);
 }
 
 void MixerAudio::setMuted(bool muted) {
   muted_ = muted;
-  if (!device_) return;
-  Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  if (!mixer_->device) return;
+  mixer_->lib.MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
   applyMusicVolume();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 
 #include "background_jobs.h"
 #include "engine/audio.h"
+#include "mixer_library.h"
 
 namespace sdlb {
 
@@ -20,8 +22,10 @@ class MixerAudio : public eng::AudioEngine {
  public:
   // openDevice false: silent from the start (headless). A device that fails to open warns once. With later,
   // a preload only queues the file there: it is read and decoded off this thread (or on first use), and
-  // what is wrong with it is told when it is first played.
-  MixerAudio(std::string assetsDir, bool openDevice, std::shared_ptr<BackgroundJobs> later = nullptr);
+  // what is wrong with it is told when it is first played. With openLater, SDL_mixer and the device open
+  // only on startDevice(): until then effects are not heard and music waits for it.
+  MixerAudio(std::string assetsDir, bool openDevice, std::shared_ptr<BackgroundJobs> later = nullptr,
+             bool openLater = false);
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
@@ -35,7 +39,9 @@ class MixerAudio : public eng::AudioEngine {
   void setMuted(bool muted) override;
   bool isMuted() const override { return muted_; }
 
-  bool hasDevice() const { return device_; }
+  // Opens the library and the device asked for (once); before later's jobs start, which decode for it.
+  void startDevice();
+  bool hasDevice() const { return mixer_->device; }
   // PCM held for effects, pitched copies included.
   size_t decodedBytes() const;
   // Pitches are cached in steps of this size.
@@ -60,6 +66,11 @@ class MixerAudio : public eng::AudioEngine {
     std::shared_ptr<Loaded> loaded;
   };
   enum class Decode { Never, UnlessMusic, Always };
+  // What the jobs decode with: set before they start.
+  struct Mixer {
+    MixerLibrary lib;
+    bool device = false;
+  };
   // Null for a missing file (after one warning). A file loaded for the music stream is not decoded as an
   // effect, whatever its name: chunkFor decodes it if it is ever played as one.
   Sound* load(const std::string& file, bool forMusic = false);
@@ -67,16 +78,19 @@ class MixerAudio : public eng::AudioEngine {
   Sound& entry(const std::string& file, bool forMusic);
   // Reads (and decodes an effect); touches nothing of this object, so that it may run on the worker.
   static Loaded readAndDecode(const std::string& file, const std::string& root, Decode decode,
-                              Uint32 longestEffect);
+                              Uint32 longestEffect, const Mixer& mixer);
   // The PCM bytes of the longest sound kept decoded as an effect before it is played as one.
   Uint32 longestEffectBytes() const;
   std::string root() const;
   Mix_Chunk* chunkFor(Sound& s, const std::string& file, float pitch);
   void applyMusicVolume();
+  void startMusic(const std::string& file, bool loop);
 
   std::string assetsDir_;
   std::shared_ptr<BackgroundJobs> later_;
-  bool device_ = false;
+  std::shared_ptr<Mixer> mixer_ = std::make_shared<Mixer>();
+  bool wantDevice_ = false, tried_ = false;
+  std::optional<std::pair<std::string, bool>> wantedMusic_;
   bool muted_ = false;
   float musicVolume_ = 1.f;
   int rate_ = 44100, channels_ = 2;
