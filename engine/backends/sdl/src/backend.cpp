@@ -34,6 +34,7 @@ constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
 struct Backend::Impl {
   BackendOptions opt;
   bool sdlVideo = false;
+  bool shown = false;  // a picture is up
   // Pads start after the first picture, which needs none.
   bool padsTried = false, sdlPads = false;
   SDL_Window* window = nullptr;
@@ -289,20 +290,21 @@ int Backend::displayRefreshHz() const {
 void Backend::present(eng::Director& d) {
   Impl& m = *impl_;
   if (!m.window) return;
+  // Once the first picture is up, what it did not need starts, before the second: the sound first, since
+  // the jobs decode for its device; then the decoding, beside the game, before play needs it; and pads
+  // (those plugged in already are announced as added).
+  if (m.shown && !m.padsTried) {
+    if (m.mixer) m.mixer->startDevice();
+    if (m.later) m.later->start();
+    m.padsTried = true;
+    m.sdlPads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(m.sdlRenderer, &w, &h);
   m.drawInto(d, w, h);
   if (m.aimShown && m.pad) m.drawAimMark();
   SDL_RenderPresent(m.sdlRenderer);
-  // What the first picture did not need decodes now, beside the game, before play needs it.
-  // The sound starts now too, first: what the jobs decode is for its device.
-  if (m.mixer) m.mixer->startDevice();
-  if (m.later) m.later->start();
-  // Pads plugged in already are announced as added once this starts.
-  if (!m.padsTried) {
-    m.padsTried = true;
-    m.sdlPads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  }
+  m.shown = true;
 }
 
 void Backend::setCrosshairArea(std::function<bool(eng::Vec2)> inPlayArea) {
