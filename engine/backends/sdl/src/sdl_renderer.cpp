@@ -129,6 +129,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   if (texture.getPixelsWide() == 1 && texture.getPixelsHigh() == 1 && fillColour(tex, p, c, blend)) return;
   SDL_Texture* t = upload(texture);
   if (!t) return;
+  if (drawTiles(tex, t, world, w, h, c, blend, p)) return;
   if (copy(tex, t, world, w, h, c, blend)) return;
   use(t, blend);
   // Blended drawing covers only the box of the texture's visible pixels (with a texel of margin, which
@@ -149,6 +150,32 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
     const SDL_Vertex tri[3] = {v[0], v[i], v[i + 1]};
     queue(tri);
   }
+}
+
+bool SdlRenderer::drawTiles(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w,
+                            float h, SDL_Color c, eng::BlendMode blend, const SDL_FPoint* p) {
+  // SDL's software renderer blits prepared images, which skip transparent texels already.
+  if (copiesQuads_ || blend == eng::BlendMode::None || tex.tiles().empty()) return false;
+  // The spared pixels outweigh the extra edges only on a layer drawn big.
+  const float area = std::abs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y));
+  if (!(area * 16.f >= static_cast<float>(picture_.w) * static_cast<float>(picture_.h))) return false;
+  use(t, blend);
+  const float tw = static_cast<float>(tex.getPixelsWide()), th = static_cast<float>(tex.getPixelsHigh());
+  for (const SDL_Rect& r : tex.tiles()) {
+    const float u0 = r.x / tw, u1 = (r.x + r.w) / tw, v0 = r.y / th, v1 = (r.y + r.h) / th;
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    SDL_Vertex v[4];
+    SDL_FPoint corners[4];
+    for (int k = 0; k < 4; ++k) {
+      corners[k] = project(world.apply({uv[k].x * w, (1.f - uv[k].y) * h}));
+      v[k] = {corners[k], c, uv[k]};
+    }
+    if (offScreen(corners, 4)) continue;
+    const SDL_Vertex first[3] = {v[0], v[1], v[2]}, second[3] = {v[0], v[2], v[3]};
+    queue(first);
+    queue(second);
+  }
+  return true;
 }
 
 bool SdlRenderer::copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& m, float w, float h,

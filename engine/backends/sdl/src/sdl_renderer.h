@@ -50,6 +50,10 @@ class SdlRenderer : public eng::Renderer {
   // Draws the quad with SDL's own rotated copy when it is a plain turned rectangle; false otherwise.
   bool copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w, float h,
             SDL_Color c, eng::BlendMode blend);
+  // On a GPU renderer, a big blended image as geometry over its visible tiles alone; false where that does
+  // not apply. corners as drawTexture projects them.
+  bool drawTiles(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w, float h,
+                 SDL_Color c, eng::BlendMode blend, const SDL_FPoint* corners);
   // On SDL's software renderer: the copy as a blit of an image prepared at its size and angle; false
   // where that does not apply.
   bool copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint centre, float w, float h, double angle,

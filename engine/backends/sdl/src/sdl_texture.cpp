@@ -75,6 +75,7 @@ void computeBox(DecodedImage& d) {
   const int bx0 = std::max(0, x0 - 1), by0 = std::max(0, y0 - 1), bx1 = std::min(w, x1 + 1),
             by1 = std::min(h, y1 + 1);
   d.box[0] = at(bx0, by0), d.box[1] = at(bx1, by0), d.box[2] = at(bx1, by1), d.box[3] = at(bx0, by1);
+  d.tiles = visibleTiles(s);
 }
 
 // Touches nothing shared: it runs on the background worker too. left is what the budget still allows.
@@ -116,6 +117,7 @@ DecodedImage& DecodedImage::operator=(DecodedImage&& o) noexcept {
   why = std::move(o.why);
   box = o.box;
   visible = o.visible;
+  tiles = std::move(o.tiles);
   return *this;
 }
 
@@ -159,6 +161,7 @@ void SdlTexture::adopt(DecodedImage image) {
   surface_ = image.release();
   box_ = image.box;
   visible_ = image.visible;
+  tiles_ = std::move(image.tiles);
 }
 
 void SdlTexture::settle() {
@@ -168,6 +171,7 @@ void SdlTexture::settle() {
   pending_ = {};
   if (!image.packed.empty()) {
     image = packed::unpack(image.packed);
+    image.tiles = visibleTiles(image.surface);  // a pack keeps the box alone
     // Damaged since it was matched: the PNG says what the pixels are.
     if (!image.surface && reload_) image = reload_();
   }

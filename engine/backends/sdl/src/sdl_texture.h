@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "background_jobs.h"
 #include "engine/texture.h"
+#include "visible_tiles.h"
 
 namespace sdlb {
 
@@ -33,6 +35,7 @@ struct DecodedImage {
   std::string why;
   std::array<SDL_FPoint, 4> box = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
   bool visible = true;
+  std::vector<SDL_Rect> tiles;  // see visibleTiles
 };
 
 // An image file's pixels as the cache decodes them, held to no budget.
@@ -64,6 +67,8 @@ class SdlTexture : public eng::Texture {
   // so blended drawing only needs to cover it. The whole picture until the pixels are known.
   const SDL_FPoint* box() const { return box_.data(); }
   int boxPoints() const { return visible_ ? 4 : 0; }
+  // For a big image, the parts of it blended drawing must cover (see visibleTiles); empty otherwise.
+  const std::vector<SDL_Rect>& tiles() const { return tiles_; }
   // The texture on this renderer, created on first use; null if the upload fails. alive tells whether
   // the renderer (which frees its textures with it) still exists.
   SDL_Texture* textureFor(SDL_Renderer* renderer, const std::shared_ptr<void>& alive);
@@ -78,6 +83,7 @@ class SdlTexture : public eng::Texture {
   SDL_Surface* surface_ = nullptr;
   std::array<SDL_FPoint, 4> box_ = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
   bool visible_ = true;
+  std::vector<SDL_Rect> tiles_;
   Pending pending_;
   Reload reload_;
   SDL_Renderer* owner_ = nullptr;

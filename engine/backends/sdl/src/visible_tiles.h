@@ -1,0 +1,23 @@
+// Where a big translucent image has anything to show: a GPU renderer shades every pixel of the shape it is
+// given, so a layer drawn over the whole picture costs its transparent stretches as much as its visible
+// ones. Blended drawing may cover just these rectangles instead of the image's box.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace sdlb {
+
+// Tiles of kVisibleTile texels: at a layer's usual magnification some 60 pixels a side, large enough that
+// the extra edges cost less than the pixels they spare.
+inline constexpr int kVisibleTile = 16;
+
+// Rectangles of whole tiles (texels, y down; the last row and column may be narrower), merged along rows
+// and then down, holding every tile in which a texel or one of the texels around it has alpha: outside them
+// filtered sampling gives alpha 0, so blending there changes nothing. Empty when not worth drawing apart:
+// an image under 8 tiles a side, or one whose tiles would spare under a quarter of its box. surface is
+// 32-bit with alpha in the top byte.
+std::vector<SDL_Rect> visibleTiles(const SDL_Surface* surface);
+
+}  // namespace sdlb

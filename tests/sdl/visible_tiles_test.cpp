@@ -1,0 +1,168 @@
+#include "visible_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "fixtures.h"
+#include "sdl_renderer.h"
+#include "sdl_texture.h"
+
+namespace {
+
+SDL_Surface* clearSurface(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0);
+  return s;
+}
+
+// A faint layer's pattern: a few blobs and lone texels, with colour left in some transparent texels.
+SDL_Surface* dustLike() {
+  SDL_Surface* s = clearSurface(256, 256);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const int dx = x - 70, dy = y - 90, ex = x - 190, ey = y - 200;
+      Uint32 a = 0;
+      if (dx * dx + dy * dy < 900) a = 120 - (dx * dx + dy * dy) / 8;
+      if (ex * ex + ey * ey < 400) a = 90;
+      sdlt::setPixel(s, x, y, a << 24 | Uint32(x) << 16 | Uint32(y) << 8 | 0x40u);
+    }
+  }
+  // Lone texels on tile corners and on the image's edges, where a ring reaches two or four tiles.
+  for (auto [x, y] : {std::pair{15, 15}, {16, 160}, {255, 0}, {0, 255}, {128, 47}})
+    sdlt::setPixel(s, x, y, 0x30FFFFFFu);
+  return s;
+}
+
+bool inside(const std::vector<SDL_Rect>& rects, int x, int y) {
+  for (const SDL_Rect& r : rects) {
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+  }
+  return false;
+}
+
+TEST(VisibleTiles, CoverEveryTexelNextToAVisibleOneAndSpareTheRest) {
+  SDL_Surface* s = dustLike();
+  const std::vector<SDL_Rect> rects = sdlb::visibleTiles(s);
+  ASSERT_FALSE(rects.empty());
+  long covered = 0;
+  for (const SDL_Rect& r : rects) {
+    EXPECT_EQ(r.x % sdlb::kVisibleTile, 0);
+    EXPECT_EQ(r.y % sdlb::kVisibleTile, 0);
+    EXPECT_TRUE(r.x + r.w <= 256 && r.y + r.h <= 256);
+    covered += static_cast<long>(r.w) * r.h;
+  }
+  int overlaps = 0, missed = 0;
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      int in = 0;
+      for (const SDL_Rect& r : rects) in += x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+      overlaps += in > 1;
+      // A texel is sampled for a pixel within one texel of it: that pixel must be drawn.
+      if (!(sdlt::colourAt(s, x, y).a)) continue;
+      for (int ny = std::max(0, y - 1); ny <= std::min(255, y + 1); ++ny) {
+        for (int nx = std::max(0, x - 1); nx <= std::min(255, x + 1); ++nx) missed += !inside(rects, nx, ny);
+      }
+    }
+  }
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(missed, 0);
+  EXPECT_LT(covered, 256 * 256 / 2);
+  // Merged down as well as along: the big blob is a handful of rectangles, not one per tile row.
+  EXPECT_LT(rects.size(), 40u);
+  SDL_FreeSurface(s);
+}
+
+TEST(VisibleTiles, NoneWhereTheyWouldNotPay) {
+  struct Case {
+    const char* what;
+    int w, h;
+    Uint32 pixel;
+  } cases[] = {
+      {"under eight tiles a side", 16 * 7, 512, 0x80FFFFFFu},
+      {"visible everywhere", 256, 256, 0x01000000u},
+      {"nothing visible", 256, 256, 0x00FFFFFFu},
+  };
+  for (const Case& c : cases) {
+    SDL_Surface* s = clearSurface(c.w, c.h);
+    SDL_FillRect(s, nullptr, c.pixel);
+    EXPECT_TRUE(sdlb::visibleTiles(s).empty()) << c.what;
+    SDL_FreeSurface(s);
+  }
+  // Visible in a band that fills most of the box: the box costs no more.
+  SDL_Surface* s = clearSurface(256, 256);
+  const SDL_Rect band{0, 0, 256, 200};
+  SDL_FillRect(s, &band, 0x80FFFFFFu);
+  EXPECT_TRUE(sdlb::visibleTiles(s).empty());
+  SDL_FreeSurface(s);
+}
+
+TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  constexpr int kW = 200, kH = 300;
+  SDL_Window* window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Renderer* gl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+  SDL_Texture* canvas =
+      gl ? SDL_CreateTexture(gl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
+  if (!canvas) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
+  }
+  SDL_SetRenderTarget(gl, canvas);
+  auto image = eng::makeRef<sdlb::SdlTexture>(dustLike(), "dust", false);
+  ASSERT_FALSE(image->tiles().empty());
+  auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
+  SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, image->surface());
+  SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+  auto read = [&] {
+    std::vector<Uint32> px(kW * kH);
+    SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
+    return px;
+  };
+  // Magnified past the picture, as the game's dust is, upright, upside down and turned.
+  for (float degrees : {0.f, 180.f, 25.f}) {
+    const float r = degrees * static_cast<float>(M_PI) / 180.f, k = 1.7f;
+    const float co = std::cos(r) * k, si = std::sin(r) * k;
+    // Content centre at (90, 160) in the scene, (90, 140) in the picture.
+    renderer->beginFrame({20, 30, 40, 255});
+    renderer->drawTexture(*image,
+                          {co, si, -si, co, 90.f - (co * 128 - si * 128), 160.f - (si * 128 + co * 128)},
+                          {256, 256}, {255, 255, 255, 110}, eng::BlendMode::Alpha);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->stats().copies, 0u) << degrees;
+    EXPECT_EQ(renderer->stats().batches, 1u) << degrees;
+    const std::vector<Uint32> tiled = read();
+    SDL_SetRenderDrawColor(gl, 20, 30, 40, 255);
+    SDL_RenderClear(gl);
+    SDL_SetTextureAlphaMod(whole, 110);
+    const SDL_FRect dst{90.f - 128 * k, 140.f - 128 * k, 256 * k, 256 * k};
+    SDL_RenderCopyExF(gl, whole, nullptr, &dst, -degrees, nullptr, SDL_FLIP_NONE);
+    const std::vector<Uint32> full = read();
+    int worst = 0, lit = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int a = (tiled[i] >> shift) & 0xFF, b = (full[i] >> shift) & 0xFF;
+        worst = std::max(worst, std::abs(a - b));
+      }
+      lit += full[i] != 0xFF141E28u;  // not the clear colour
+    }
+    EXPECT_GT(lit, 500) << degrees;
+    EXPECT_LE(worst, 2) << degrees;
+  }
+  SDL_DestroyTexture(whole);
+  renderer.reset();
+  SDL_DestroyTexture(canvas);
+  SDL_DestroyRenderer(gl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+}
+
+}  // namespace
