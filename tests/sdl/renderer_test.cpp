@@ -561,3 +561,88 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
+
+TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) {
+  // Glow particles piled many deep are drawn into a half-sized image and added to the picture from there;
+  // soft as they are, the picture must look as if they were drawn whole. A light batch is drawn as is.
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  constexpr int kW = 128, kH = 128;
+  SDL_Window* window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Renderer* gl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+  SDL_Texture* canvas =
+      gl ? SDL_CreateTexture(gl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
+  if (!canvas) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
+  }
+  SDL_SetRenderTarget(gl, canvas);
+  // Soft to its edge, as glow is.
+  SDL_Surface* soft = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const float d = std::min(1.f, std::hypot(x + 0.5f - 16.f, y + 0.5f - 16.f) / 15.f);
+      sdlt::setPixel(soft, x, y, Uint32(255 * (1.f - d) * (1.f - d)) << 24 | 0xFFFFFFu);
+    }
+  }
+  auto glow = eng::makeRef<sdlb::SdlTexture>(soft, "glow", false);
+  auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
+  SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, glow->surface());
+  SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_ADD);
+  auto read = [&] {
+    std::vector<Uint32> px(kW * kH);
+    SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
+    return px;
+  };
+  for (int particles : {3, 60}) {
+    std::vector<eng::Vertex> pile;
+    for (int i = 0; i < particles; ++i) {
+      const eng::Vec2 c{50.f + static_cast<float>(i * 7 % 31), 52.f + static_cast<float>(i * 11 % 29)};
+      const float h = 16.f + static_cast<float>(i % 5);
+      const eng::Color4B tint{255, 160, 60, 40};
+      const eng::Vec2 bl{c.x - h, c.y - h}, br{c.x + h, c.y - h}, tr{c.x + h, c.y + h}, tl{c.x - h, c.y + h};
+      pile.insert(pile.end(), {{bl, {0, 1}, tint},
+                               {br, {1, 1}, tint},
+                               {tr, {1, 0}, tint},
+                               {bl, {0, 1}, tint},
+                               {tr, {1, 0}, tint},
+                               {tl, {0, 0}, tint}});
+    }
+    renderer->beginFrame({20, 30, 40, 255});
+    renderer->drawTriangles(glow.get(), pile.data(), pile.size(), eng::BlendMode::Additive);
+    renderer->endFrame();
+    const std::vector<Uint32> drawn = read();
+    EXPECT_EQ(renderer->stats().halved, particles > 3 ? 1u : 0u) << particles;
+    SDL_SetRenderDrawColor(gl, 20, 30, 40, 255);
+    SDL_RenderClear(gl);
+    std::vector<SDL_Vertex> v;
+    for (const eng::Vertex& p : pile)
+      v.push_back({{p.position.x, kH - p.position.y}, {255, 160, 60, 40}, {p.uv.x, p.uv.y}});
+    SDL_RenderGeometry(gl, whole, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    const std::vector<Uint32> full = read();
+    int worst = 0, off = 0, lit = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      int d = 0;
+      for (int shift : {0, 8, 16})
+        d = std::max(d, std::abs(static_cast<int>((drawn[i] >> shift) & 0xFF) -
+                                 static_cast<int>((full[i] >> shift) & 0xFF)));
+      worst = std::max(worst, d);
+      off += d > 4;
+      lit += (full[i] & 0xFF0000u) > 0x280000u;
+    }
+    EXPECT_GT(lit, particles > 3 ? 1500 : 200) << particles;
+    EXPECT_LE(worst, particles > 3 ? 10 : 3) << particles;
+    EXPECT_LE(off, lit / 20) << particles << ": worst " << worst;
+  }
+  SDL_DestroyTexture(whole);
+  renderer.reset();
+  SDL_DestroyTexture(canvas);
+  SDL_DestroyRenderer(gl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+}

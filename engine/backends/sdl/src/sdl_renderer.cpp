@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/log.h"
 #include "sdl_texture.h"
@@ -17,6 +18,8 @@ constexpr size_t kPreparedBudget = 16u * 1000 * 1000;
 constexpr double kStraightDegrees = 1e-3;
 // Around the picture in the scratch texture, for the texels that straddle its edge once scaled.
 constexpr int kScratchMargin = 32;
+// An additive batch covering its box this many times over is drawn at half resolution.
+constexpr float kHalfGlowPiles = 2.f;
 
 SDL_Color toSdl(eng::Color4B c) {
   return {c.r, c.g, c.b, c.a};
@@ -46,11 +49,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
   copiesQuads_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (copiesQuads_) prepared_ = std::make_unique<PreparedImages>(renderer, kPreparedBudget);
   clipsFar_ = copiesQuads_;
+  halfGlow_ = !copiesQuads_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   setTargetSize(static_cast<int>(logicalSize.width), static_cast<int>(logicalSize.height));
 }
 
 SdlRenderer::~SdlRenderer() {
   if (scratch_) SDL_DestroyTexture(scratch_);
+  if (glow_) SDL_DestroyTexture(glow_);
 }
 
 void SdlRenderer::setTargetSize(int widthPx, int heightPx) {
@@ -60,7 +65,7 @@ void SdlRenderer::setTargetSize(int widthPx, int heightPx) {
 }
 
 void SdlRenderer::beginFrame(eng::Color4B clear) {
-  batch_.clear();
+  clearBatch();
   batchTexture_ = nullptr;
   stats_ = {};
   const int ox = static_cast<int>(box_.offsetX), oy = static_cast<int>(box_.offsetY);
@@ -74,7 +79,9 @@ void SdlRenderer::beginFrame(eng::Color4B clear) {
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderFillRect(renderer_, &picture_);
     SDL_RenderSetClipRect(renderer_, &picture_);
+    clipped_ = true;
   } else {
+    clipped_ = false;
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
   }
@@ -508,6 +515,14 @@ void SdlRenderer::queue(const SDL_Vertex* v) {
   };
   if (!clipsFar_ || (inside(v[0]) && inside(v[1]) && inside(v[2]))) {
     batch_.insert(batch_.end(), v, v + 3);
+    if (halfGlow_) {
+      const SDL_FPoint a = v[0].position, b = v[1].position, c = v[2].position;
+      batchArea_ += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+      batchBox_[0] = std::min({batchBox_[0], a.x, b.x, c.x});
+      batchBox_[1] = std::min({batchBox_[1], a.y, b.y, c.y});
+      batchBox_[2] = std::max({batchBox_[2], a.x, b.x, c.x});
+      batchBox_[3] = std::max({batchBox_[3], a.y, b.y, c.y});
+    }
     return;
   }
   // SDL's software rasteriser overflows on coordinates far outside the picture and smears garbage over it:
@@ -562,9 +577,66 @@ void SdlRenderer::flush() {
     SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
     SDL_SetTextureAlphaMod(batchTexture_, 255);
   }
-  SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+  if (!(halfGlow_ && batchBlend_ == eng::BlendMode::Additive && batchTexture_ && drawAtHalf()))
+    SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
   ++stats_.batches;
+  clearBatch();
+}
+
+void SdlRenderer::clearBatch() {
   batch_.clear();
+  batchArea_ = 0.f;
+  batchBox_[0] = batchBox_[1] = std::numeric_limits<float>::max();
+  batchBox_[2] = batchBox_[3] = std::numeric_limits<float>::lowest();
+}
+
+bool SdlRenderer::drawAtHalf() {
+  // The box the batch covers on the picture, in half pixels (fmin and fmax pass over a NaN).
+  const float left = static_cast<float>(picture_.x), top = static_cast<float>(picture_.y);
+  const float right = left + static_cast<float>(picture_.w), bottom = top + static_cast<float>(picture_.h);
+  const auto within = [](float v, float lo, float hi) { return std::fmax(lo, std::fmin(hi, v)); };
+  const int x0 = static_cast<int>(std::floor(within(batchBox_[0], left, right))) / 2;
+  const int y0 = static_cast<int>(std::floor(within(batchBox_[1], top, bottom))) / 2;
+  const int x1 = (static_cast<int>(std::ceil(within(batchBox_[2], left, right))) + 1) / 2;
+  const int y1 = (static_cast<int>(std::ceil(within(batchBox_[3], top, bottom))) + 1) / 2;
+  if (x1 <= x0 || y1 <= y0) return false;
+  const float box = 4.f * static_cast<float>(x1 - x0) * static_cast<float>(y1 - y0);
+  const float picture = static_cast<float>(picture_.w) * static_cast<float>(picture_.h);
+  // Worth it only where glow piles up: drawing the batch a quarter the size saves more than adding the
+  // box back costs. Soft glow looks the same from half as many pixels across.
+  if (!(batchArea_ > kHalfGlowPiles * box && batchArea_ > picture)) return false;
+  const int w = targetW_ / 2 + 2, h = targetH_ / 2 + 2;
+  if (!glow_ || glowW_ != w || glowH_ != h) {
+    if (glow_) SDL_DestroyTexture(glow_);
+    glow_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    glowW_ = w, glowH_ = h;
+    if (!glow_ || SDL_SetTextureScaleMode(glow_, SDL_ScaleModeLinear) != 0 ||
+        SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD) != 0) {
+      halfGlow_ = false;
+      return false;
+    }
+  }
+  SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, glow_) != 0) {
+    halfGlow_ = false;
+    return false;
+  }
+  // Opaque black: what it adds is its colour alone, and ADD leaves the picture's alpha as it was. One
+  // pixel more around the box, which scaling up samples.
+  const SDL_Rect clear{std::max(0, x0 - 1), std::max(0, y0 - 1), std::min(w, x1 + 1) - std::max(0, x0 - 1),
+                       std::min(h, y1 + 1) - std::max(0, y0 - 1)};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRect(renderer_, &clear);
+  for (SDL_Vertex& v : batch_) v.position = {v.position.x * 0.5f, v.position.y * 0.5f};
+  SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, clipped_ ? &picture_ : nullptr);
+  const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+  const SDL_Rect to{x0 * 2, y0 * 2, (x1 - x0) * 2, (y1 - y0) * 2};
+  SDL_RenderCopy(renderer_, glow_, &from, &to);
+  ++stats_.halved;
+  return true;
 }
 
 void SdlRenderer::endFrame() {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,7 @@ class SdlRenderer : public eng::Renderer {
 
   struct Stats {
     size_t quads = 0, culled = 0, triangles = 0, batches = 0, copies = 0;
+    size_t halved = 0;  // batches drawn at half resolution
   };
   // Counts since the last beginFrame.
   const Stats& stats() const { return stats_; }
@@ -47,6 +49,10 @@ class SdlRenderer : public eng::Renderer {
   SDL_Texture* upload(const eng::Texture& texture);
   void use(SDL_Texture* texture, eng::BlendMode blend);
   void flush();
+  // Draws the batch (additive) at half resolution and adds it to the picture scaled up; false where that
+  // does not pay or cannot be done.
+  bool drawAtHalf();
+  void clearBatch();
   // Draws the quad with SDL's own rotated copy when it is a plain turned rectangle; false otherwise.
   bool copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w, float h,
             SDL_Color c, eng::BlendMode blend);
@@ -102,6 +108,14 @@ class SdlRenderer : public eng::Renderer {
   int scratchW_ = 0, scratchH_ = 0;
   std::shared_ptr<void> alive_;  // textures uploaded here check it before freeing theirs
   std::vector<SDL_Vertex> batch_;
+  // The batch's pixels drawn (overlaps counted) and its box: minimum x, y, maximum x, y.
+  float batchArea_ = 0.f;
+  float batchBox_[4] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                        std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  bool halfGlow_ = false;
+  SDL_Texture* glow_ = nullptr;  // half the target's size, and a pixel around
+  int glowW_ = 0, glowH_ = 0;
+  bool clipped_ = false;  // to the picture, between bars
   SDL_Texture* batchTexture_ = nullptr;
   eng::BlendMode batchBlend_ = eng::BlendMode::Alpha;
   Stats stats_;
