@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +14,50 @@ namespace {
 
 SDL_Surface* argb(int w, int h) {
   return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+TEST(RoundImage, OnlyAnImageAlikeAtEveryAngleIsRound) {
+  // A soft glow is; a star, a glow shaded across or an oblong is not.
+  struct Case {
+    const char* what;
+    int w, h;
+    Uint32 (*texel)(float dx, float dy,
+                    float r);  // offsets from the centre, r its distance over the half size
+    bool round;
+  } cases[] = {
+      {"glow", 64, 64,
+       [](float, float, float r) {
+         return Uint32(255 * std::max(0.f, 1.f - r) * std::max(0.f, 1.f - r)) << 24 | 0xFFFFFFu;
+       },
+       true},
+      {"small glow, tinted", 16, 16,
+       [](float, float, float r) { return Uint32(255 * std::max(0.f, 1.f - r)) << 24 | 0xFFA040u; }, true},
+      {"star", 64, 64,
+       [](float dx, float dy, float r) {
+         const float arms = std::max(0.f, 1.f - 8.f * std::min(std::abs(dx), std::abs(dy)) / 64.f);
+         return Uint32(255 * arms * std::max(0.f, 1.f - r)) << 24 | 0xFFFFFFu;
+       },
+       false},
+      {"glow shaded across", 64, 64,
+       [](float dx, float, float r) {
+         return Uint32(255 * std::max(0.f, 1.f - r)) << 24 | Uint32(128 + 3 * dx) << 16 | 0x40FFu;
+       },
+       false},
+      {"oblong glow", 64, 32,
+       [](float, float, float r) { return Uint32(255 * std::max(0.f, 1.f - r)) << 24 | 0xFFFFFFu; }, false},
+  };
+  for (const Case& c : cases) {
+    SDL_Surface* s = argb(c.w, c.h);
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        const float dx = x + 0.5f - c.w * 0.5f, dy = y + 0.5f - c.h * 0.5f;
+        sdlt::setPixel(s, x, y, c.texel(dx, dy, std::hypot(dx, dy) / (std::min(c.w, c.h) * 0.5f)));
+      }
+    }
+    EXPECT_EQ(sdlb::roundImage(s), c.round) << c.what;
+    SDL_FreeSurface(s);
+  }
+  EXPECT_FALSE(sdlb::roundImage(nullptr));
 }
 
 TEST(TurnedImage, AQuarterTurnMovesEveryTexelAndAnEighthLeavesTheCornersClear) {

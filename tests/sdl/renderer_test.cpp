@@ -325,11 +325,20 @@ TEST_F(SdlRendererTest, SoftwareCopiesLookLikeSdlsOwnCopies) {
   // The renderer draws copies on SDL's software renderer from images prepared at their size and angle;
   // they must look like SDL's own scaled and turned copies of the same quads. Blended, only the part of
   // an image that is not transparent is copied: a disc in a wide margin shows whether it lands in place.
-  eng::RefPtr<sdlb::SdlTexture> discs[2] = {shadedDisc(16), shadedDisc(16, 3)};
+  // A round glow is drawn unturned whatever its angle.
+  SDL_Surface* soft = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const float d = std::min(1.f, std::hypot(x + 0.5f - 8.f, y + 0.5f - 8.f) / 7.5f);
+      sdlt::setPixel(soft, x, y, Uint32(255 * (1.f - d) * (1.f - d)) << 24 | 0xFFC080u);
+    }
+  }
+  eng::RefPtr<sdlb::SdlTexture> discs[3] = {shadedDisc(16), shadedDisc(16, 3),
+                                            eng::makeRef<sdlb::SdlTexture>(soft, "glow", false)};
   SDL_Surface* refTarget = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* ref = SDL_CreateSoftwareRenderer(refTarget);
-  SDL_Texture* refDiscs[2];
-  for (int k = 0; k < 2; ++k) {
+  SDL_Texture* refDiscs[3];
+  for (int k = 0; k < 3; ++k) {
     refDiscs[k] = SDL_CreateTextureFromSurface(ref, discs[k]->surface());
     SDL_SetTextureScaleMode(refDiscs[k], SDL_ScaleModeLinear);
   }
@@ -339,7 +348,7 @@ TEST_F(SdlRendererTest, SoftwareCopiesLookLikeSdlsOwnCopies) {
     eng::Color4B tint;
     eng::BlendMode blend;
     int worstExact;  // -1: may differ, by at most a few levels over a few pixels
-    int disc = 0;    // 1: the one in a margin
+    int disc = 0;    // 1: the one in a margin, 2: the round glow
     float x = 30.f;  // the centre in the scene
   } cases[] = {
       {"scaled", 2.5f, 0.f, {255, 255, 255, 255}, eng::BlendMode::Alpha, 0},
@@ -367,6 +376,7 @@ TEST_F(SdlRendererTest, SoftwareCopiesLookLikeSdlsOwnCopies) {
        1,
        5.3f},
       {"in a margin, turned", 2.f, 40.f, {255, 255, 255, 255}, eng::BlendMode::Alpha, -1, 1},
+      {"round, turned", 2.3f, 50.f, {255, 200, 120, 220}, eng::BlendMode::Additive, -1, 2},
   };
   for (const Case& c : cases) {
     const float rad = c.degrees * static_cast<float>(M_PI) / 180.f, s = c.scale;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "sdl_texture.h"
 
@@ -14,6 +15,8 @@ constexpr float kQuarters = 4.f, kAngleSteps = 64.f;
 // An image not drawn for this many frames is let go at the next sweep.
 constexpr uint64_t kIdleFrames = 120;
 constexpr uint64_t kSweepEvery = 60;
+// Off its ring's mean by no more than this (in levels), a texel belongs to a round image.
+constexpr float kRoundLevels = 6.f;
 
 bool usable(SDL_Surface* s) {
   return s && s->format->format == kFormat && s->w > 0 && s->h > 0;
@@ -42,6 +45,52 @@ SDL_Surface* scaledImage(SDL_Surface* source, int w, int h) {
     return nullptr;
   }
   return out;
+}
+
+bool roundImage(SDL_Surface* source) {
+  if (!usable(source) || source->w != source->h || source->w < 4 || SDL_LockSurface(source) != 0)
+    return false;
+  const int n = source->w;
+  const float centre = n * 0.5f;
+  // Each texel's colour (weighted by its alpha) and alpha against the mean at its distance from the
+  // centre, in half-texel rings, read between the two nearest.
+  const int rings = static_cast<int>(std::ceil(centre * 1.5f * 2.f)) + 2;
+  std::vector<double> sum(static_cast<size_t>(rings) * 4, 0.0), count(rings, 0.0);
+  auto texel = [&](int x, int y, float* v) {
+    const Uint32 p =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) + y * source->pitch)[x];
+    const float a = static_cast<float>(p >> 24);
+    v[0] = a;
+    v[1] = static_cast<float>((p >> 16) & 0xFF) * a / 255.f;
+    v[2] = static_cast<float>((p >> 8) & 0xFF) * a / 255.f;
+    v[3] = static_cast<float>(p & 0xFF) * a / 255.f;
+    return std::hypot(x + 0.5f - centre, y + 0.5f - centre) * 2.f;
+  };
+  float v[4];
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const int k = static_cast<int>(std::lround(texel(x, y, v)));
+      for (int c = 0; c < 4; ++c) sum[k * 4 + c] += v[c];
+      count[k] += 1;
+    }
+  }
+  float worst = 0.f;
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const float r = texel(x, y, v);
+      int k0 = static_cast<int>(std::floor(r)), k1 = k0 + 1;
+      if (count[k0] == 0) k0 = k1;
+      if (count[k1] == 0) k1 = k0;
+      const float t = k1 == k0 ? 0.f : r - static_cast<float>(k0);
+      for (int c = 0; c < 4; ++c) {
+        const float m0 = static_cast<float>(sum[k0 * 4 + c] / count[k0]),
+                    m1 = static_cast<float>(sum[k1 * 4 + c] / count[k1]);
+        worst = std::max(worst, std::abs(v[c] - (m0 + (m1 - m0) * t)));
+      }
+    }
+  }
+  SDL_UnlockSurface(source);
+  return worst <= kRoundLevels;
 }
 
 SDL_Surface* turnedImage(SDL_Surface* source, float w, float h, float degrees) {
@@ -142,6 +191,18 @@ PreparedImages::Image PreparedImages::turned(const SdlTexture& source, SDL_Textu
         return turnedImage(s, static_cast<float>(k.w) / kQuarters, static_cast<float>(k.h) / kQuarters,
                            static_cast<float>(k.angle) / kAngleSteps);
       });
+}
+
+bool PreparedImages::round(const SdlTexture& source, SDL_Texture* pixels) {
+  auto it = rounds_.find(&source);
+  if (it == rounds_.end() || it->second.source.get() != &source) {
+    const TexturePixels from(pixels);
+    it = rounds_
+             .insert_or_assign(&source, Round{eng::WeakPtr<SdlTexture>(const_cast<SdlTexture*>(&source)),
+                                              roundImage(from.surface())})
+             .first;
+  }
+  return it->second.round;
 }
 
 PreparedImages::Image PreparedImages::find(const Key& key, const SdlTexture& source, SDL_Texture* pixels,

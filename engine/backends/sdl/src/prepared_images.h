@@ -23,6 +23,10 @@ SDL_Surface* scaledImage(SDL_Surface* source, int w, int h);
 // centred in it and transparent around it.
 SDL_Surface* turnedImage(SDL_Surface* source, float w, float h, float degrees);
 
+// Whether the source (ARGB8888, square) looks the same turned by any angle, as a round glow does: every
+// texel's colour and alpha within a few levels of those of the texels as far from the centre.
+bool roundImage(SDL_Surface* source);
+
 // The pixels of a streaming texture of SDL's software renderer, seen as a surface while this lives; null
 // when the texture cannot be read.
 class TexturePixels {
@@ -60,6 +64,8 @@ class PreparedImages {
   // angle that only float noise tells apart.
   Image turned(const SdlTexture& source, SDL_Texture* pixels, float w, float h, float degrees,
                bool keepSurface = false);
+  // Whether the source is a round image (above), worked out once per source.
+  bool round(const SdlTexture& source, SDL_Texture* pixels);
   // Lets go of images whose source is gone or that were not drawn for a while.
   void endFrame();
 
@@ -92,6 +98,11 @@ class PreparedImages {
   size_t bytes_ = 0;
   uint64_t frame_ = 0;
   std::unordered_map<Key, Entry, KeyHash> images_;
+  struct Round {
+    eng::WeakPtr<SdlTexture> source;
+    bool round = false;
+  };
+  std::unordered_map<const SdlTexture*, Round> rounds_;
 };
 
 }  // namespace sdlb

@@ -236,7 +236,9 @@ bool SdlRenderer::copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint
                                double angle, SDL_Color c, eng::BlendMode blend) {
   // A prepared image is at most the size of the picture; beyond it the memory would outweigh the gain.
   const float most = static_cast<float>(targetW_) * static_cast<float>(targetH_);
-  if (std::abs(angle) < kStraightDegrees) {
+  // A round image (a glow) turned looks as it does unturned, and unturned it needs no image per angle.
+  if (std::abs(angle) < kStraightDegrees ||
+      (blend != eng::BlendMode::None && std::abs(w - h) < 0.5f && prepared_->round(tex, t))) {
     // Whole pixels, cut as SDL cuts a copy's rectangle, so that the blit lands where its copy would.
     const int iw = static_cast<int>(w), ih = static_cast<int>(h);
     if (iw <= 0 || ih <= 0) return true;  // narrower than a pixel: SDL's copy draws nothing either
