@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   const char* renderer = std::getenv("SDL_RENDER_DRIVER");
   const std::string which = renderer && *renderer ? renderer : "default";
 
-  const fs::path dir = fs::temp_directory_path() / "zentrova-window-bench";
+  // One folder per run: two benches at once on other cores must not share (and remove) one store.
+  const fs::path dir = fs::temp_directory_path() / ("zentrova-window-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   double firstPicture = 0, fps = 0, p99 = 0, mean = 0;
   {
