@@ -190,6 +190,9 @@ class GameScene : public eng::Scene, public GameState {
   eng::RefPtr<eng::EventListenerTouchAllAtOnce> touchListener_;
   eng::RefPtr<eng::EventListenerAcceleration> accelerometerListener_;
   const eng::ValueMap noEffect_;
+  // The level timer's last text, by its twoDigitKey: the frames in between format nothing.
+  int32_t levelTimeKey_ = -1;
+  std::string levelTimeText_;
   SessionValues ownSession_;
 };
 

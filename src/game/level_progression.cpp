@@ -2,6 +2,7 @@
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "game/game_scene.h"
+#include "game/two_digits.h"
 #include "opponents/boss.h"
 #include "player/player.h"
 #include "services/native_utils.h"
@@ -35,11 +36,14 @@ std::string bossMusicForLevel(int32_t level, eng::Random& random) {
 
 void GameScene::tickToNextLevelTime(float elapsed) {
   timeToNextLevel -= elapsed;
-  // The text changes a few times a second; skip re-measuring it on the frames in between.
-  if (levelTimeLabel) {
-    std::string text = setPrecision(timeToNextLevel, 2);
-    if (text != levelTimeLabel->getString()) levelTimeLabel->setString(text);
-  }
+  if (!levelTimeLabel) return;
+  // The text changes a few times a second: the frames in between neither format nor re-measure it. A
+  // label someone else wrote (the results reset it) is written again.
+  const int32_t key = twoDigitKey(timeToNextLevel);
+  if (key >= 0 && key == levelTimeKey_ && levelTimeLabel->getString() == levelTimeText_) return;
+  levelTimeKey_ = key;
+  levelTimeText_ = setPrecision(timeToNextLevel, 2);
+  if (levelTimeText_ != levelTimeLabel->getString()) levelTimeLabel->setString(levelTimeText_);
 }
 
 void GameScene::updateLevel() {

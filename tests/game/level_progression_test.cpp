@@ -106,6 +106,18 @@ TEST_F(LevelTest, TheFirstLevelEndsAfterTwelveSecondsWithTheFirstBoss) {
   EXPECT_EQ(g->timeToNextLevel, left) << "the clock stands during the fight";
 }
 
+// The timer's text is formatted only when its digits change; every frame must still show what the
+// formatter would, also after the results have written the label.
+TEST_F(LevelTest, TheTimerShowsItsSecondsEveryFrame) {
+  start();
+  g->unschedule("spawnMeteors");
+  for (int frame = 0; frame < 11 * 60; ++frame) {
+    steps(1);
+    ASSERT_EQ(g->levelTimeLabel->getString(), g->setPrecision(g->timeToNextLevel, 2)) << "frame " << frame;
+    if (frame == 300) g->levelTimeLabel->setString("0");
+  }
+}
+
 TEST_F(LevelTest, BossFightBackgroundsByLevel) {
   struct Case {
     int newLevel;
