@@ -33,8 +33,10 @@ constexpr float kHorizon = 0.6f;
 constexpr int kSteps = 6;
 // The moves tried each frame, and how many close threats they are tried against.
 constexpr int kMoves = 18;
-constexpr int kLanes = 20;  // kMoves rounded up to whole vectors of four
-static_assert(kLanes % 4 == 0 && kLanes >= kMoves);
+constexpr int kLanes = 24;  // kMoves rounded up to whole vectors of eight
+static_assert(kLanes % 8 == 0 && kLanes >= kMoves);
+using Lanes = std::array<float, kLanes>;
+using LaneRows = std::array<Lanes, kSteps>;
 constexpr size_t kMaxNear = 64;
 // Clearance kept beyond contact, in points at the 640-point design width.
 constexpr float kMargin = 18;
@@ -84,26 +86,64 @@ bool selected(const zen::GameScene& g, std::string_view w) {
          (w == "BOMB" && g.bombSelected) || (w == "ROCKET" && g.rocketSelected);
 }
 
+// How much each lane's move risks, summed over the steps and the close threats: where each threat will be
+// at each step, and how near it may come. A threat that stays clear of a step's whole box cannot touch any
+// move there, so the step leaves it out. Rounding is monotonic, so no distance inside the box computes
+// smaller than the distance to its edge. Wider vectors where the processor has them: each lane's sum takes
+// the same operations in the same order, so the same bits (bot.cpp builds without contraction).
+__attribute__((target_clones("avx2", "default"))) Lanes dangerOf(const LaneRows& px, const LaneRows& py,
+                                                                 const std::array<float, kSteps>& x0,
+                                                                 const std::array<float, kSteps>& x1,
+                                                                 const std::array<float, kSteps>& y0,
+                                                                 const std::array<float, kSteps>& y1,
+                                                                 const Bot::Threat* const* near,
+                                                                 size_t nearCount, float dt, float margin) {
+  Lanes danger{};
+  for (int s = 0; s < kSteps; ++s) {
+    // Nearer moments matter more: they are surer, and there is less time to correct them.
+    const float weight = 1.f - 0.6f * (s + 1) / kSteps;
+    for (size_t i = 0; i < nearCount; ++i) {
+      const eng::Vec2 a = near[i]->at + near[i]->velocity * (dt * (s + 1));
+      const float clear = near[i]->reach + margin;
+      const float clear2 = clear * clear;
+      const float gx = a.x < x0[s] ? x0[s] - a.x : a.x > x1[s] ? a.x - x1[s] : 0.f;
+      const float gy = a.y < y0[s] ? y0[s] - a.y : a.y > y1[s] ? a.y - y1[s] : 0.f;
+      if (!(gx * gx + gy * gy < clear2)) continue;
+      // Adding zero for a move out of reach leaves its sum as it was.
+      for (int m = 0; m < kLanes; ++m) {
+        const float dx = px[s][m] - a.x, dy = py[s][m] - a.y;
+        const float dist2 = dx * dx + dy * dy;
+        const float hit = weight * (2.f - dist2 / clear2);
+        danger[m] += dist2 < clear2 ? hit : 0.f;
+      }
+    }
+  }
+  return danger;
+}
+
 }  // namespace
 
 eng::Vec2 Bot::velocityOf(const eng::Node* n) const {
   auto before = std::lower_bound(lastSeen_.begin(), lastSeen_.end(), n,
                                  [](const Seen& seen, const eng::Node* key) { return seen.node < key; });
-  if (before == lastSeen_.end() || before->node != n || before->alive.get() != n) return {0, 0};
+  if (before == lastSeen_.end() || before->node != n || lastAlive_[before->threat].get() != n) return {0, 0};
   // Seen one step apart: a step is the director's interval.
   const eng::Director* d = eng::Director::getInstance();
   const float perSecond = d ? static_cast<float>(1.0 / d->getAnimationInterval()) : 60.f;
-  return (n->getPosition() - before->at) * perSecond;
+  return (n->getPosition() - lastThreats_[before->threat].at) * perSecond;
 }
 
 void Bot::observe(const zen::GameScene& g) {
   std::swap(lastSeen_, seen_);
+  std::swap(lastThreats_, threats_);
+  std::swap(lastAlive_, alive_);
   seen_.clear();
   threats_.clear();
+  alive_.clear();
   auto add = [&](const eng::Node* n, float extra) {
     if (!n || !n->getParent()) return;
-    seen_.push_back(
-        {n, eng::WeakPtr<eng::Node>(const_cast<eng::Node*>(n)), n->getPosition(), threats_.size()});
+    seen_.push_back({n, threats_.size()});
+    alive_.emplace_back(const_cast<eng::Node*>(n));
     threats_.push_back({n->getPosition(), {0, 0}, halfExtent(n) + extra});
   };
   const float shipHalf =
@@ -121,14 +161,14 @@ void Bot::observe(const zen::GameScene& g) {
   if (g.currentBoss && g.currentBoss->sprite) add(g.currentBoss->sprite.get(), shipHalf);
   std::sort(seen_.begin(), seen_.end(), [](const Seen& a, const Seen& b) { return a.node < b.node; });
 
-  // Each threat's velocity as velocityOf finds it, in one walk over both frames' sorted lists.
+  // Each threat's velocity as velocityOf finds it, in one walk over both frames' sorted keys.
   const eng::Director* d = eng::Director::getInstance();
   const float perSecond = d ? static_cast<float>(1.0 / d->getAnimationInterval()) : 60.f;
   auto before = lastSeen_.begin();
   for (const Seen& s : seen_) {
     while (before != lastSeen_.end() && before->node < s.node) ++before;
-    if (before != lastSeen_.end() && before->node == s.node && before->alive.get() == s.node)
-      threats_[s.threat].velocity = (s.at - before->at) * perSecond;
+    if (before != lastSeen_.end() && before->node == s.node && lastAlive_[before->threat].get() == s.node)
+      threats_[s.threat].velocity = (threats_[s.threat].at - lastThreats_[before->threat].at) * perSecond;
   }
 }
 
@@ -194,13 +234,13 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
     // against every move at once), and the box all of them stay in. The lanes past the last move only
     // pad the rows.
     const float dt = kHorizon / kSteps;
-    std::array<std::array<float, kLanes>, kSteps> px, py;
-    std::array<float, kLanes> vx, vy;
+    LaneRows px, py;
+    Lanes vx, vy;
     for (int m = 0; m < kLanes; ++m) {
       vx[m] = moves[std::min(m, kMoves - 1)].x;
       vy[m] = moves[std::min(m, kMoves - 1)].y;
     }
-    std::array<float, kLanes> x, y;
+    Lanes x, y;
     x.fill(at.x);
     y.fill(at.y);
     for (int s = 0; s < kSteps; ++s)
@@ -226,29 +266,7 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
       y1[s] = std::max({hy[0], hy[1], hy[2], hy[3]});
     }
 
-    // Where each close threat will be at each step, and how near it may come. A threat that stays clear
-    // of a step's whole box cannot touch any move there, so the step leaves it out. Rounding is
-    // monotonic, so no distance inside the box computes smaller than the distance to its edge.
-    std::array<float, kLanes> danger{};
-    for (int s = 0; s < kSteps; ++s) {
-      // Nearer moments matter more: they are surer, and there is less time to correct them.
-      const float weight = 1.f - 0.6f * (s + 1) / kSteps;
-      for (size_t i = 0; i < nearCount; ++i) {
-        const eng::Vec2 a = near[i]->at + near[i]->velocity * (dt * (s + 1));
-        const float clear = near[i]->reach + kMargin * scale;
-        const float clear2 = clear * clear;
-        const float gx = a.x < x0[s] ? x0[s] - a.x : a.x > x1[s] ? a.x - x1[s] : 0.f;
-        const float gy = a.y < y0[s] ? y0[s] - a.y : a.y > y1[s] ? a.y - y1[s] : 0.f;
-        if (!(gx * gx + gy * gy < clear2)) continue;
-        // Adding zero for a move out of reach leaves its sum as it was.
-        for (int m = 0; m < kLanes; ++m) {
-          const float dx = px[s][m] - a.x, dy = py[s][m] - a.y;
-          const float dist2 = dx * dx + dy * dy;
-          const float hit = weight * (2.f - dist2 / clear2);
-          danger[m] += dist2 < clear2 ? hit : 0.f;
-        }
-      }
-    }
+    const Lanes danger = dangerOf(px, py, x0, x1, y0, y1, near.data(), nearCount, dt, kMargin * scale);
 
     float bestCost = 1e30f;
     for (int m = 0; m < kMoves; ++m) {

@@ -49,17 +49,16 @@ class Bot {
   int64_t framesSinceShot_ = 0;
   int64_t framesSinceChoice_ = 0;
   double lastTiltX_ = 0, lastTiltY_ = -0.583;
-  // Positions seen last frame and this one, sorted by node: velocities come from the difference. Looked
-  // up only, never walked in that order, so the addresses used as keys decide nothing; the weak handle
-  // tells a node that lived on from a new one made at a freed node's address.
+  // What was seen last frame and this one: velocities come from the difference. The keys are sorted by
+  // node and looked up only, never walked in that order, so the addresses used as keys decide nothing; the
+  // weak handle (by threat) tells a node that lived on from a new one made at a freed node's address.
   struct Seen {
     const eng::Node* node;
-    eng::WeakPtr<eng::Node> alive;
-    eng::Vec2 at;
-    size_t threat;  // its entry in threats_
+    size_t threat;  // its entry in threats_ and alive_
   };
   std::vector<Seen> lastSeen_, seen_;
-  std::vector<Threat> threats_;
+  std::vector<Threat> lastThreats_, threats_;
+  std::vector<eng::WeakPtr<eng::Node>> lastAlive_, alive_;
   // Where each live ship will be when a bomb dropped now lands.
   std::vector<eng::Vec2> landings_;
 };
