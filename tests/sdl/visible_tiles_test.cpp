@@ -81,7 +81,7 @@ TEST(VisibleTiles, NoneWhereTheyWouldNotPay) {
     int w, h;
     Uint32 pixel;
   } cases[] = {
-      {"under eight tiles a side", 16 * 7, 512, 0x80FFFFFFu},
+      {"under eight tiles a side", sdlb::kVisibleTile * 7, 512, 0x80FFFFFFu},
       {"visible everywhere", 256, 256, 0x01000000u},
       {"nothing visible", 256, 256, 0x00FFFFFFu},
   };
