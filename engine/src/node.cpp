@@ -269,8 +269,12 @@ void Node::setRotation(float degrees) {
 
 const AffineTransform& Node::getNodeToParentTransform() const {
   if (!transformDirty_) return transform_;
-  double c, s;
-  rotationTerms(rotation_, c, s);
+  // Most nodes that move keep their angle: the sine and cosine are kept for it.
+  if (!(rotation_ == termsFor_)) {
+    rotationTerms(rotation_, cos_, sin_);
+    termsFor_ = rotation_;
+  }
+  const double c = cos_, s = sin_;
   // Clockwise rotation in a y-up frame: (x, y) -> (x cos + y sin, -x sin + y cos), after the scale.
   const double a = c * scaleX_, b = -s * scaleX_, cc = s * scaleY_, d = c * scaleY_;
   const Size& size = getContentSize();

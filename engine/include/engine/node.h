@@ -209,6 +209,8 @@ class Node : public Ref {
   void* userData_ = nullptr;
 
   mutable AffineTransform transform_;
+  mutable float termsFor_ = 0.f;  // the rotation cos_ and sin_ belong to
+  mutable double cos_ = 1, sin_ = 0;
   mutable bool transformDirty_ = true;
   // The bounding box of the last transform: collision checks ask for it many times a frame.
   mutable Rect box_;
