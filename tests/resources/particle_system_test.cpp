@@ -26,6 +26,11 @@ ValueMap effect(std::initializer_list<std::pair<const std::string, eng::Value>> 
   return d;
 }
 
+void expectNear(eng::Vec2 a, eng::Vec2 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-3);
+  EXPECT_NEAR(a.y, b.y, 1e-3);
+}
+
 class Particles : public ::testing::Test {
  protected:
   eng::RefPtr<ParticleSystem> add(const ValueMap& d, eng::Node* parent = nullptr) {
@@ -183,6 +188,30 @@ TEST_F(Particles, EmittedParticlesStayWhereTheyWereWhenTheEmitterMoves) {
   ASSERT_EQ(ps->getParticleCount(), 2u);
   EXPECT_EQ(ps->getParticlePosition(0), eng::Vec2(100, 100));
   EXPECT_EQ(ps->getParticlePosition(1), eng::Vec2(300, 500));
+}
+
+TEST_F(Particles, ParticlesEmittedAfterTheEmitterTurnsStartTurnedWithIt) {
+  auto ship = eng::Node::create();
+  ship->setPosition(200, 300);
+  engine.scene->addChild(ship.get());
+  auto ps = add(effect({{"emitterType", 1},
+                        {"maxParticles", 20},
+                        {"particleLifespan", 10.0},
+                        {"maxRadius", 100.0},
+                        {"minRadius", 100.0}}),
+                ship.get());
+  engine.steps(30);
+  ASSERT_EQ(ps->getParticleCount(), 1u);
+  ship->setRotation(90);  // clockwise: the emission's x axis now points down
+  engine.steps(30);
+  ASSERT_EQ(ps->getParticleCount(), 2u);
+  expectNear(ps->getParticlePosition(0), {300, 300});
+  expectNear(ps->getParticlePosition(1), {200, 200});
+  ship->setScale(0.5f);
+  engine.steps(30);
+  ASSERT_EQ(ps->getParticleCount(), 3u);
+  expectNear(ps->getParticlePosition(1), {200, 200});
+  expectNear(ps->getParticlePosition(2), {200, 250});
 }
 
 TEST_F(Particles, PauseFreezesEmissionAndMotion) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/node.h"
@@ -74,7 +75,7 @@ class ParticleSystem : public Node {
 
  private:
   // Particles are kept in columns, one array of floats per field, so that a step goes through each field
-  // four particles at a time.
+  // a group of particles at a time.
   enum Field : size_t {
     kLife,
     kX,
@@ -121,6 +122,8 @@ class ParticleSystem : public Node {
     bool mirrored;
   };
   void emit(const Emitter& emitter, Random& rng);
+  // The emitter for this world transform, worked out again only when its scale or turn changed.
+  const Emitter& emitterAt(const AffineTransform& world);
   void setTurnStep(size_t i);
 
   Mode mode_ = Mode::Gravity;
@@ -139,6 +142,9 @@ class ParticleSystem : public Node {
   float emissionRate_ = 0.f;
   BlendMode blend_ = BlendMode::Alpha;
   RefPtr<Texture> texture_;
+
+  std::optional<Emitter> emitter_;
+  float emitterLinear_[4] = {};  // the a, b, c, d it was made from
 
   std::vector<float> columns_;    // kFieldCount columns of stride_; the first count_ particles are alive
   std::vector<Vertex> vertices_;  // six per particle, filled by draw()

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "engine/director.h"
@@ -156,9 +157,13 @@ Color4F clampColour(Color4F c) {
   return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)};
 }
 
-// Four floats stepped as one; each lane does exactly what the scalar code does to one particle.
-using Lanes = float __attribute__((vector_size(16)));
-constexpr size_t kLanes = 4;
+// Eight floats stepped as one; each lane does exactly what the scalar code does to one particle. With
+// AVX2 a step of eight is one instruction, without it two.
+using Lanes = float __attribute__((vector_size(32)));
+// The note that such values pass differently with and without AVX concerns calls between separately
+// built code; these helpers are this file's own.
+#pragma GCC diagnostic ignored "-Wpsabi"
+constexpr size_t kLanes = sizeof(Lanes) / sizeof(float);
 
 template <class T>
 T load(const float* p) {
@@ -173,12 +178,95 @@ void store(float* p, T v) {
 }
 
 // std::max(0.f, v), NaN to 0 included.
-float atLeastZero(float v) {
-  return std::max(0.f, v);
-}
 Lanes atLeastZero(Lanes v) {
   const Lanes zero{};
   return v > zero ? v : zero;
+}
+
+bool anyAtMostZero(Lanes v) {
+  const auto hit = v <= Lanes{};
+  uint64_t words[sizeof hit / sizeof(uint64_t)];
+  std::memcpy(words, &hit, sizeof hit);
+  uint64_t any = 0;
+  for (uint64_t w : words) any |= w;
+  return any != 0;
+}
+
+// Ages the first `alive` particles in the order one particle after another would age: a dead one's
+// place goes to the last particle, which then ages in it. Eight that all survive age at once. Returns
+// how many live.
+__attribute__((target_clones("avx2", "default"))) size_t ageParticles(float* base, size_t stride,
+                                                                      size_t alive, float dt,
+                                                                      const size_t* fields,
+                                                                      size_t fieldCount) {
+  float* const life = base;  // the first column
+  for (size_t i = 0; i < alive;) {
+    if (i + kLanes <= alive) {
+      const Lanes older = load<Lanes>(life + i) - dt;
+      if (!anyAtMostZero(older)) {
+        store(life + i, older);
+        i += kLanes;
+        continue;
+      }
+    }
+    life[i] -= dt;
+    if (life[i] <= 0.f) {
+      --alive;
+      for (size_t k = 0; k < fieldCount; ++k) base[fields[k] * stride + i] = base[fields[k] * stride + alive];
+      continue;
+    }
+    ++i;
+  }
+  return alive;
+}
+
+// The columns one step moves; each pointer names particle 0 of its column.
+struct Motion {
+  float *x, *y, *vx, *vy;
+  const float *startX, *startY;
+  float *dirX, *dirY, *radius;
+  const float *turnCos, *turnSin, *deltaRadius;
+  float *red, *green, *blue, *alpha;
+  const float *deltaRed, *deltaGreen, *deltaBlue, *deltaAlpha;
+  float *size, *rotation;
+  const float *deltaSize, *deltaRotation;
+  float pullX, pullY, dt;
+  bool radiusMode;
+  bool moved;  // positions and velocities are done already
+};
+
+// Steps whole groups of eight: the columns are padded to a whole group, and the slots past the live
+// particles hold what dead ones left there, so stepping them changes nothing anyone reads.
+__attribute__((target_clones("avx2", "default"))) void moveParticles(const Motion& m, size_t n) {
+  const float dt = m.dt;
+  auto advance = [dt](float* value, const float* delta, size_t i) {
+    store<Lanes>(value + i, load<Lanes>(value + i) + load<Lanes>(delta + i) * dt);
+  };
+  for (size_t i = 0; i < n; i += kLanes) {
+    if (m.radiusMode) {
+      const Lanes c = load<Lanes>(m.turnCos + i), s = load<Lanes>(m.turnSin + i);
+      const Lanes oldX = load<Lanes>(m.dirX + i), oldY = load<Lanes>(m.dirY + i);
+      const Lanes newX = oldX * c - oldY * s, newY = oldX * s + oldY * c;
+      store<Lanes>(m.dirX + i, newX);
+      store<Lanes>(m.dirY + i, newY);
+      advance(m.radius, m.deltaRadius, i);
+      const Lanes r = load<Lanes>(m.radius + i);
+      store<Lanes>(m.x + i, load<Lanes>(m.startX + i) + newX * r);
+      store<Lanes>(m.y + i, load<Lanes>(m.startY + i) + newY * r);
+    } else if (!m.moved) {
+      const Lanes velocityX = load<Lanes>(m.vx + i) + m.pullX, velocityY = load<Lanes>(m.vy + i) + m.pullY;
+      store<Lanes>(m.vx + i, velocityX);
+      store<Lanes>(m.vy + i, velocityY);
+      store<Lanes>(m.x + i, load<Lanes>(m.x + i) + velocityX * dt);
+      store<Lanes>(m.y + i, load<Lanes>(m.y + i) + velocityY * dt);
+    }
+    advance(m.red, m.deltaRed, i);
+    advance(m.green, m.deltaGreen, i);
+    advance(m.blue, m.deltaBlue, i);
+    advance(m.alpha, m.deltaAlpha, i);
+    advance(m.rotation, m.deltaRotation, i);
+    store<Lanes>(m.size + i, atLeastZero(load<Lanes>(m.size + i) + load<Lanes>(m.deltaSize + i) * dt));
+  }
 }
 
 }  // namespace
@@ -361,27 +449,45 @@ void ParticleSystem::setTurnStep(size_t i) {
   column(kTurnSin)[i] = std::sin(step);
 }
 
+const ParticleSystem::Emitter& ParticleSystem::emitterAt(const AffineTransform& w) {
+  // Scale and turn take a square root and an arc tangent; most emitters only ever move.
+  const float linear[] = {w.a, w.b, w.c, w.d};
+  if (!emitter_ || std::memcmp(linear, emitterLinear_, sizeof linear) != 0) {
+    emitter_.emplace(w);
+    std::memcpy(emitterLinear_, linear, sizeof linear);
+  }
+  emitter_->w = w;
+  return *emitter_;
+}
+
 void ParticleSystem::update(float dt) {
   if (!(dt > 0.f) || !std::isfinite(dt)) return;
   Director* director = Director::getInstance();
   if (!director) return;
-  const AffineTransform w = getNodeToWorldTransform();
   if (dt != stepDt_) {
     stepDt_ = dt;
     if (mode_ == Mode::Radius) {
       for (size_t i = 0; i < count_; ++i) setTurnStep(i);
     }
   }
+  // A walk up the tree: only emitting and gravity need it.
+  std::optional<AffineTransform> world;
+  auto worldTransform = [&]() -> const AffineTransform& {
+    if (!world) world = getNodeToWorldTransform();
+    return *world;
+  };
 
   if (active_) {
     if (emissionRate_ > 0.f && count_ < total_) {
       emitCarry_ += static_cast<double>(emissionRate_) * dt;
-      Random& rng = director->effectsRandom();
-      const Emitter emitter(w);
       // The small margin keeps float steps that should add up to a whole particle from falling short.
-      while (emitCarry_ >= 1.0 - 1e-4 && count_ < total_) {
-        emit(emitter, rng);
-        emitCarry_ -= 1.0;
+      if (emitCarry_ >= 1.0 - 1e-4) {
+        Random& rng = director->effectsRandom();
+        const Emitter& emitter = emitterAt(worldTransform());
+        while (emitCarry_ >= 1.0 - 1e-4 && count_ < total_) {
+          emit(emitter, rng);
+          emitCarry_ -= 1.0;
+        }
       }
       if (count_ == total_) emitCarry_ = std::min(emitCarry_, 0.0);
     }
@@ -389,40 +495,36 @@ void ParticleSystem::update(float dt) {
     if (duration_ >= 0.f && elapsed_ >= duration_) stopSystem();
   }
 
-  // Ageing first, in the order one particle after another would age: a dead one's place goes to the last
-  // particle, which then ages in it. Four that all survive age at once.
-  float* const base = columns_.data();
-  const size_t stride = stride_;
-  float* const life = base + kLife * stride;
-  size_t alive = count_;
-  for (size_t i = 0; i < alive;) {
-    if (i + kLanes <= alive) {
-      const Lanes older = load<Lanes>(life + i) - dt;
-      const auto dead = older <= 0.f;
-      if (!(dead[0] | dead[1] | dead[2] | dead[3])) {
-        store(life + i, older);
-        i += kLanes;
-        continue;
-      }
-    }
-    life[i] -= dt;
-    if (life[i] <= 0.f) {
-      --alive;
-      for (size_t f = 0; f < kFieldCount; ++f) base[f * stride + i] = base[f * stride + alive];
-      continue;
-    }
-    ++i;
-  }
-  count_ = alive;
+  // A dead particle's place takes the fields its mode reads.
+  static constexpr size_t kGravityFields[] = {
+      kLife,         kX,          kY,           kStartX,          kStartY,
+      kVelocityX,    kVelocityY,  kRadialAccel, kTangentialAccel, kRed,
+      kGreen,        kBlue,       kAlpha,       kDeltaRed,        kDeltaGreen,
+      kDeltaBlue,    kDeltaAlpha, kSize,        kDeltaSize,       kRotation,
+      kDeltaRotation};
+  static constexpr size_t kRadiusFields[] = {
+      kLife,     kX,          kY,         kStartX,      kStartY, kDirectionX, kDirectionY, kRadiansPerSecond,
+      kTurnCos,  kTurnSin,    kRadius,    kDeltaRadius, kRed,    kGreen,      kBlue,       kAlpha,
+      kDeltaRed, kDeltaGreen, kDeltaBlue, kDeltaAlpha,  kSize,   kDeltaSize,  kRotation,   kDeltaRotation};
+  static_assert(kLife == 0);
+  const bool radiusMode = mode_ == Mode::Radius;
+  count_ =
+      radiusMode
+          ? ageParticles(columns_.data(), stride_, count_, dt, kRadiusFields, std::size(kRadiusFields))
+          : ageParticles(columns_.data(), stride_, count_, dt, kGravityFields, std::size(kGravityFields));
 
   // Every pointer and bound in a local: the stores below may alias anything, members included.
   const size_t n = count_;
   float *x = column(kX), *y = column(kY), *vx = column(kVelocityX), *vy = column(kVelocityY);
   const float *startX = column(kStartX), *startY = column(kStartY);
-  const Vec2 gravity{w.a * gravity_.x + w.c * gravity_.y, w.b * gravity_.x + w.d * gravity_.y};
-  const Vec2 pull = gravity * dt;
   // Radial and tangential acceleration depend on each particle's offset; no effect of the game uses them.
-  const bool pulledApart = mode_ == Mode::Gravity && accelerates_;
+  const bool pulledApart = !radiusMode && accelerates_;
+  Vec2 gravity;
+  if (!radiusMode && (gravity_ != Vec2{} || pulledApart || world)) {
+    const AffineTransform& w = worldTransform();
+    gravity = {w.a * gravity_.x + w.c * gravity_.y, w.b * gravity_.x + w.d * gravity_.y};
+  }
+  const Vec2 pull = gravity * dt;
   if (pulledApart) {
     const float *radial = column(kRadialAccel), *tangential = column(kTangentialAccel);
     for (size_t i = 0; i < n; ++i) {
@@ -442,46 +544,36 @@ void ParticleSystem::update(float dt) {
       y[i] += vy[i] * dt;
     }
   }
-  float *dirX = column(kDirectionX), *dirY = column(kDirectionY), *radius = column(kRadius);
-  const float *turnCos = column(kTurnCos), *turnSin = column(kTurnSin), *deltaRadius = column(kDeltaRadius);
-  float *red = column(kRed), *green = column(kGreen), *blue = column(kBlue), *alpha = column(kAlpha);
-  const float *deltaRed = column(kDeltaRed), *deltaGreen = column(kDeltaGreen),
-              *deltaBlue = column(kDeltaBlue), *deltaAlpha = column(kDeltaAlpha);
-  float *size = column(kSize), *rotation = column(kRotation);
-  const float *deltaSize = column(kDeltaSize), *deltaRotation = column(kDeltaRotation);
-  const Mode mode = mode_;
-  auto move = [&](auto lanes, size_t i) {
-    using T = decltype(lanes);
-    auto advance = [i, dt](float* value, const float* delta) {
-      store<T>(value + i, load<T>(value + i) + load<T>(delta + i) * dt);
-    };
-    if (mode == Mode::Radius) {
-      const T c = load<T>(turnCos + i), s = load<T>(turnSin + i);
-      const T oldX = load<T>(dirX + i), oldY = load<T>(dirY + i);
-      const T newX = oldX * c - oldY * s, newY = oldX * s + oldY * c;
-      store<T>(dirX + i, newX);
-      store<T>(dirY + i, newY);
-      advance(radius, deltaRadius);
-      const T r = load<T>(radius + i);
-      store<T>(x + i, load<T>(startX + i) + newX * r);
-      store<T>(y + i, load<T>(startY + i) + newY * r);
-    } else if (!pulledApart) {
-      const T velocityX = load<T>(vx + i) + pull.x, velocityY = load<T>(vy + i) + pull.y;
-      store<T>(vx + i, velocityX);
-      store<T>(vy + i, velocityY);
-      store<T>(x + i, load<T>(x + i) + velocityX * dt);
-      store<T>(y + i, load<T>(y + i) + velocityY * dt);
-    }
-    advance(red, deltaRed);
-    advance(green, deltaGreen);
-    advance(blue, deltaBlue);
-    advance(alpha, deltaAlpha);
-    advance(rotation, deltaRotation);
-    store<T>(size + i, atLeastZero(load<T>(size + i) + load<T>(deltaSize + i) * dt));
-  };
-  size_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) move(Lanes{}, i);
-  for (; i < n; ++i) move(0.f, i);
+  const Motion motion{x,
+                      y,
+                      vx,
+                      vy,
+                      startX,
+                      startY,
+                      column(kDirectionX),
+                      column(kDirectionY),
+                      column(kRadius),
+                      column(kTurnCos),
+                      column(kTurnSin),
+                      column(kDeltaRadius),
+                      column(kRed),
+                      column(kGreen),
+                      column(kBlue),
+                      column(kAlpha),
+                      column(kDeltaRed),
+                      column(kDeltaGreen),
+                      column(kDeltaBlue),
+                      column(kDeltaAlpha),
+                      column(kSize),
+                      column(kRotation),
+                      column(kDeltaSize),
+                      column(kDeltaRotation),
+                      pull.x,
+                      pull.y,
+                      dt,
+                      radiusMode,
+                      pulledApart};
+  moveParticles(motion, n);
 
   if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
 }
