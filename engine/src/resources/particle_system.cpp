@@ -160,30 +160,30 @@ Color4F clampColour(Color4F c) {
 // Eight floats stepped as one; each lane does exactly what the scalar code does to one particle. With
 // AVX2 a step of eight is one instruction, without it two.
 using Lanes = float __attribute__((vector_size(32)));
-// The note that such values pass differently with and without AVX concerns calls between separately
-// built code; these helpers are this file's own.
+// Such values pass differently with and without AVX: every helper that takes or returns one is inlined
+// into the stepping functions, never called across the two, unoptimised builds included.
 #pragma GCC diagnostic ignored "-Wpsabi"
 constexpr size_t kLanes = sizeof(Lanes) / sizeof(float);
 
 template <class T>
-T load(const float* p) {
+[[gnu::always_inline]] inline T load(const float* p) {
   T v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
 template <class T>
-void store(float* p, T v) {
+[[gnu::always_inline]] inline void store(float* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
 // std::max(0.f, v), NaN to 0 included.
-Lanes atLeastZero(Lanes v) {
+[[gnu::always_inline]] inline Lanes atLeastZero(Lanes v) {
   const Lanes zero{};
   return v > zero ? v : zero;
 }
 
-bool anyAtMostZero(Lanes v) {
+[[gnu::always_inline]] inline bool anyAtMostZero(Lanes v) {
   const auto hit = v <= Lanes{};
   uint64_t words[sizeof hit / sizeof(uint64_t)];
   std::memcpy(words, &hit, sizeof hit);
@@ -239,7 +239,7 @@ struct Motion {
 // particles hold what dead ones left there, so stepping them changes nothing anyone reads.
 __attribute__((target_clones("avx2", "default"))) void moveParticles(const Motion& m, size_t n) {
   const float dt = m.dt;
-  auto advance = [dt](float* value, const float* delta, size_t i) {
+  auto advance = [dt](float* value, const float* delta, size_t i) __attribute__((always_inline)) {
     store<Lanes>(value + i, load<Lanes>(value + i) + load<Lanes>(delta + i) * dt);
   };
   for (size_t i = 0; i < n; i += kLanes) {
