@@ -99,4 +99,49 @@ inline SDL_Color colourAt(SDL_Surface* s, int x, int y) {
   return c;
 }
 
+// A hidden window whose OpenGL renderer draws into a canvas texture, for pictures read back. videoUp() is
+// false where SDL's video does not start; ok() is false where the machine has no OpenGL renderer.
+class GlCanvas {
+ public:
+  GlCanvas(int w, int h) : w_(w), h_(h) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    videoUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (videoUp_) window_ = SDL_CreateWindow("gl", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_) gl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (gl_) canvas_ = SDL_CreateTexture(gl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (canvas_)
+      SDL_SetRenderTarget(gl_, canvas_);
+    else
+      error_ = SDL_GetError();
+  }
+  ~GlCanvas() {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    if (gl_) SDL_DestroyRenderer(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  }
+  GlCanvas(const GlCanvas&) = delete;
+  GlCanvas& operator=(const GlCanvas&) = delete;
+
+  bool videoUp() const { return videoUp_; }
+  bool ok() const { return canvas_ != nullptr; }
+  const std::string& error() const { return error_; }
+  SDL_Renderer* renderer() const { return gl_; }
+  // The canvas's pixels, ARGB, row by row from the top.
+  std::vector<Uint32> read() const {
+    std::vector<Uint32> px(static_cast<size_t>(w_) * h_);
+    SDL_RenderReadPixels(gl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w_ * 4);
+    return px;
+  }
+
+ private:
+  int w_, h_;
+  bool videoUp_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* gl_ = nullptr;
+  SDL_Texture* canvas_ = nullptr;
+  std::string error_;
+};
+
 }  // namespace sdlt

@@ -470,20 +470,11 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
   // On a GPU renderer a blended copy is cut to the box of the image's visible texels; the picture must be
   // the one the whole image gives.
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   constexpr int kW = 64, kH = 64;
-  SDL_Window* window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_Renderer* gl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-  SDL_Texture* canvas =
-      gl ? SDL_CreateTexture(gl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
-  if (!canvas) {
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
-  }
-  SDL_SetRenderTarget(gl, canvas);
+  sdlt::GlCanvas canvas(kW, kH);
+  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
+  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
+  SDL_Renderer* gl = canvas.renderer();
   // Visible texels only in a block off the centre: the box is far smaller than the image.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(s, nullptr, 0);
@@ -497,11 +488,6 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
   SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, image->surface());
   SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
-  auto read = [&] {
-    std::vector<Uint32> px(kW * kH);
-    SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
-    return px;
-  };
   for (float degrees : {0.f, 30.f, -120.f}) {
     const float r = degrees * static_cast<float>(M_PI) / 180.f, k = 2.5f;
     const float co = std::cos(r) * k, si = std::sin(r) * k;
@@ -510,14 +496,14 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
     renderer->drawTexture(*image, {co, si, -si, co, 32.f - (co * 8 - si * 8), 32.f - (si * 8 + co * 8)},
                           {16, 16}, {255, 200, 255, 220}, eng::BlendMode::Alpha);
     renderer->endFrame();
-    const std::vector<Uint32> cut = read();
+    const std::vector<Uint32> cut = canvas.read();
     SDL_SetRenderDrawColor(gl, 20, 30, 40, 255);
     SDL_RenderClear(gl);
     SDL_SetTextureColorMod(whole, 255, 200, 255);
     SDL_SetTextureAlphaMod(whole, 220);
     const SDL_FRect dst{32.f - 20.f, 32.f - 20.f, 40.f, 40.f};
     SDL_RenderCopyExF(gl, whole, nullptr, &dst, -degrees, nullptr, SDL_FLIP_NONE);
-    const std::vector<Uint32> full = read();
+    const std::vector<Uint32> full = canvas.read();
     int worst = 0, lit = 0;
     for (int i = 0; i < kW * kH; ++i) {
       for (int shift : {0, 8, 16}) {
@@ -543,7 +529,7 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
     renderer->beginFrame({20, 30, 40, 255});
     renderer->drawTriangles(image.get(), pair, 6, eng::BlendMode::Additive);
     renderer->endFrame();
-    const std::vector<Uint32> cut = read();
+    const std::vector<Uint32> cut = canvas.read();
     SDL_SetRenderDrawColor(gl, 20, 30, 40, 255);
     SDL_RenderClear(gl);
     SDL_Vertex v[6];
@@ -551,7 +537,7 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
       v[k] = {
           {pair[k].position.x, kH - pair[k].position.y}, {255, 200, 120, 200}, {pair[k].uv.x, pair[k].uv.y}};
     SDL_RenderGeometry(gl, whole, v, 6, nullptr, 0);
-    const std::vector<Uint32> full = read();
+    const std::vector<Uint32> full = canvas.read();
     int worst = 0, lit = 0;
     for (int i = 0; i < kW * kH; ++i) {
       for (int shift : {0, 8, 16}) {
@@ -564,32 +550,17 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
     EXPECT_LE(worst, 3) << "pair, " << degrees;
   }
   SDL_DestroyTexture(whole);
-  renderer.reset();
-  SDL_DestroyTexture(canvas);
-  SDL_DestroyRenderer(gl);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
 TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) {
   // Glow particles piled many deep are drawn into a half-sized image and added to the picture from there;
   // soft as they are, the picture must look as if they were drawn whole. A light batch is drawn as is.
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   constexpr int kW = 128, kH = 128;
-  SDL_Window* window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_Renderer* gl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-  SDL_Texture* canvas =
-      gl ? SDL_CreateTexture(gl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
-  if (!canvas) {
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
-  }
-  SDL_SetRenderTarget(gl, canvas);
+  sdlt::GlCanvas canvas(kW, kH);
+  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
+  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
+  SDL_Renderer* gl = canvas.renderer();
   // Soft to its edge, as glow is.
   SDL_Surface* soft = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < 32; ++y) {
@@ -603,11 +574,6 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
   SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, glow->surface());
   SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_ADD);
-  auto read = [&] {
-    std::vector<Uint32> px(kW * kH);
-    SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
-    return px;
-  };
   for (int particles : {3, 60}) {
     std::vector<eng::Vertex> pile;
     for (int i = 0; i < particles; ++i) {
@@ -625,7 +591,7 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
     renderer->beginFrame({20, 30, 40, 255});
     renderer->drawTriangles(glow.get(), pile.data(), pile.size(), eng::BlendMode::Additive);
     renderer->endFrame();
-    const std::vector<Uint32> drawn = read();
+    const std::vector<Uint32> drawn = canvas.read();
     EXPECT_EQ(renderer->stats().halved, particles > 3 ? 1u : 0u) << particles;
     SDL_SetRenderDrawColor(gl, 20, 30, 40, 255);
     SDL_RenderClear(gl);
@@ -633,7 +599,7 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
     for (const eng::Vertex& p : pile)
       v.push_back({{p.position.x, kH - p.position.y}, {255, 160, 60, 40}, {p.uv.x, p.uv.y}});
     SDL_RenderGeometry(gl, whole, v.data(), static_cast<int>(v.size()), nullptr, 0);
-    const std::vector<Uint32> full = read();
+    const std::vector<Uint32> full = canvas.read();
     int worst = 0, off = 0, lit = 0;
     for (int i = 0; i < kW * kH; ++i) {
       int d = 0;
@@ -649,10 +615,4 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
     EXPECT_LE(off, lit / 20) << particles << ": worst " << worst;
   }
   SDL_DestroyTexture(whole);
-  renderer.reset();
-  SDL_DestroyTexture(canvas);
-  SDL_DestroyRenderer(gl);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }

@@ -101,31 +101,17 @@ TEST(VisibleTiles, NoneWhereTheyWouldNotPay) {
 
 TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   constexpr int kW = 200, kH = 300;
-  SDL_Window* window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_Renderer* gl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-  SDL_Texture* canvas =
-      gl ? SDL_CreateTexture(gl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
-  if (!canvas) {
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
-  }
-  SDL_SetRenderTarget(gl, canvas);
+  sdlt::GlCanvas canvas(kW, kH);
+  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
+  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
+  SDL_Renderer* gl = canvas.renderer();
   auto image = eng::makeRef<sdlb::SdlTexture>(dustLike(), "dust", false);
   ASSERT_FALSE(image->tiles().empty());
   auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
   SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, image->surface());
   SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
   SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
-  auto read = [&] {
-    std::vector<Uint32> px(kW * kH);
-    SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
-    return px;
-  };
   // Magnified past the picture, as the game's dust is, upright, upside down and turned.
   for (float degrees : {0.f, 180.f, 25.f}) {
     const float r = degrees * static_cast<float>(M_PI) / 180.f, k = 1.7f;
@@ -138,13 +124,13 @@ TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
     renderer->endFrame();
     EXPECT_EQ(renderer->stats().copies, 0u) << degrees;
     EXPECT_EQ(renderer->stats().batches, 1u) << degrees;
-    const std::vector<Uint32> tiled = read();
+    const std::vector<Uint32> tiled = canvas.read();
     SDL_SetRenderDrawColor(gl, 20, 30, 40, 255);
     SDL_RenderClear(gl);
     SDL_SetTextureAlphaMod(whole, 110);
     const SDL_FRect dst{90.f - 128 * k, 140.f - 128 * k, 256 * k, 256 * k};
     SDL_RenderCopyExF(gl, whole, nullptr, &dst, -degrees, nullptr, SDL_FLIP_NONE);
-    const std::vector<Uint32> full = read();
+    const std::vector<Uint32> full = canvas.read();
     int worst = 0, lit = 0;
     for (int i = 0; i < kW * kH; ++i) {
       for (int shift : {0, 8, 16}) {
@@ -157,12 +143,6 @@ TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
     EXPECT_LE(worst, 2) << degrees;
   }
   SDL_DestroyTexture(whole);
-  renderer.reset();
-  SDL_DestroyTexture(canvas);
-  SDL_DestroyRenderer(gl);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
 }  // namespace
