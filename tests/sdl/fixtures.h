@@ -115,6 +115,7 @@ class GlCanvas {
       error_ = SDL_GetError();
   }
   ~GlCanvas() {
+    for (SDL_Texture* t : images_) SDL_DestroyTexture(t);
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (gl_) SDL_DestroyRenderer(gl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -128,6 +129,14 @@ class GlCanvas {
   bool ok() const { return canvas_ != nullptr; }
   const std::string& error() const { return error_; }
   SDL_Renderer* renderer() const { return gl_; }
+  // An image as SDL itself draws it, filtered, to compare the engine's picture with; the canvas owns it.
+  SDL_Texture* wholeImage(SDL_Surface* s, SDL_BlendMode blend) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(gl_, s);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, blend);
+    images_.push_back(t);
+    return t;
+  }
   // The canvas's pixels, ARGB, row by row from the top.
   std::vector<Uint32> read() const {
     std::vector<Uint32> px(static_cast<size_t>(w_) * h_);
@@ -141,6 +150,7 @@ class GlCanvas {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* gl_ = nullptr;
   SDL_Texture* canvas_ = nullptr;
+  std::vector<SDL_Texture*> images_;
   std::string error_;
 };
 

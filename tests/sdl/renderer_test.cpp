@@ -485,9 +485,7 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
   auto image = eng::makeRef<sdlb::SdlTexture>(s, "block", false);
   ASSERT_EQ(image->boxPoints(), 4);
   auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
-  SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, image->surface());
-  SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+  SDL_Texture* whole = canvas.wholeImage(image->surface(), SDL_BLENDMODE_BLEND);
   for (float degrees : {0.f, 30.f, -120.f}) {
     const float r = degrees * static_cast<float>(M_PI) / 180.f, k = 2.5f;
     const float co = std::cos(r) * k, si = std::sin(r) * k;
@@ -549,7 +547,6 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
     EXPECT_GT(lit, 50) << "pair, " << degrees;
     EXPECT_LE(worst, 3) << "pair, " << degrees;
   }
-  SDL_DestroyTexture(whole);
 }
 
 TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) {
@@ -571,9 +568,7 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
   }
   auto glow = eng::makeRef<sdlb::SdlTexture>(soft, "glow", false);
   auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
-  SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, glow->surface());
-  SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_ADD);
+  SDL_Texture* whole = canvas.wholeImage(glow->surface(), SDL_BLENDMODE_ADD);
   for (int particles : {3, 60}) {
     std::vector<eng::Vertex> pile;
     for (int i = 0; i < particles; ++i) {
@@ -614,5 +609,4 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
     EXPECT_LE(worst, particles > 3 ? 10 : 3) << particles;
     EXPECT_LE(off, lit / 20) << particles << ": worst " << worst;
   }
-  SDL_DestroyTexture(whole);
 }

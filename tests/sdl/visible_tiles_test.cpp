@@ -109,9 +109,7 @@ TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
   auto image = eng::makeRef<sdlb::SdlTexture>(dustLike(), "dust", false);
   ASSERT_FALSE(image->tiles().empty());
   auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
-  SDL_Texture* whole = SDL_CreateTextureFromSurface(gl, image->surface());
-  SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+  SDL_Texture* whole = canvas.wholeImage(image->surface(), SDL_BLENDMODE_BLEND);
   // Magnified past the picture, as the game's dust is, upright, upside down and turned.
   for (float degrees : {0.f, 180.f, 25.f}) {
     const float r = degrees * static_cast<float>(M_PI) / 180.f, k = 1.7f;
@@ -142,7 +140,6 @@ TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
     EXPECT_GT(lit, 500) << degrees;
     EXPECT_LE(worst, 2) << degrees;
   }
-  SDL_DestroyTexture(whole);
 }
 
 }  // namespace
