@@ -7,11 +7,13 @@
 
 #include "engine/log.h"
 #include "sdl_texture.h"
+#include "soft_draw.h"
 
 namespace sdlb {
 
 namespace {
 constexpr size_t kBatchReserve = 6 * 4096;
+constexpr size_t kRowsReserve = 4096;
 // The stress scene's prepared images take some 3 MB.
 constexpr size_t kPreparedBudget = 16u * 1000 * 1000;
 // Closer to unturned than this, a copy is drawn unturned: at 1,000 pixels out it moves a fiftieth of one.
@@ -45,6 +47,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
   batch_.reserve(kBatchReserve);
+  rows_.reserve(kRowsReserve);
   SDL_RendererInfo info;
   copiesQuads_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (copiesQuads_) prepared_ = std::make_unique<PreparedImages>(renderer, kPreparedBudget);
@@ -94,7 +97,7 @@ SDL_Texture* SdlRenderer::upload(const eng::Texture& texture) {
 }
 
 void SdlRenderer::use(SDL_Texture* texture, eng::BlendMode blend) {
-  if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
+  if ((!batch_.empty() || !rows_.empty()) && (texture != batchTexture_ || blend != batchBlend_)) flush();
   batchTexture_ = texture;
   batchBlend_ = blend;
 }
@@ -472,6 +475,14 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
                      static_cast<const SdlTexture*>(texture)->boxPoints() == 4;
   for (size_t i = 0; i < count; i += 3) {
     const eng::Vertex* s = vertices + i;
+    if (!t && copiesQuads_ && s[1].color == s[0].color && s[2].color == s[0].color) {
+      if (!started) {
+        use(nullptr, blend);
+        started = true;
+      }
+      fillRows(s);
+      continue;
+    }
     if (t && i + 6 <= count) {
       const auto& tex = *static_cast<const SdlTexture*>(texture);
       if (copiesQuads_ && copyQuad(tex, t, s, blend)) {
@@ -571,7 +582,34 @@ void SdlRenderer::queue(const SDL_Vertex* v) {
   }
 }
 
+void SdlRenderer::fillRows(const eng::Vertex* s) {
+  const SDL_FPoint corners[3] = {project(s[0].position), project(s[1].position), project(s[2].position)};
+  const SDL_Color c = toSdl(s[0].color);
+  if (!rows_.empty() && std::memcmp(&c, &rowsColour_, sizeof c) != 0) flush();
+  rowsColour_ = c;
+  const size_t before = rows_.size();
+  triangleRows(corners, targetW_, targetH_, rows_);
+  if (rows_.size() == before) ++stats_.culled;
+}
+
+void SdlRenderer::flushRows() {
+  if (rows_.empty()) return;
+  // Opaque, blending changes nothing, and a plain fill is SDL's fastest drawing.
+  const bool opaque = batchBlend_ == eng::BlendMode::None ||
+                      (rowsColour_.a == 255 && batchBlend_ != eng::BlendMode::Additive);
+  if (opaque) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  } else {
+    setBlend(nullptr, batchBlend_);
+  }
+  SDL_SetRenderDrawColor(renderer_, rowsColour_.r, rowsColour_.g, rowsColour_.b, rowsColour_.a);
+  SDL_RenderFillRects(renderer_, rows_.data(), static_cast<int>(rows_.size()));
+  rows_.clear();
+  ++stats_.batches;
+}
+
 void SdlRenderer::flush() {
+  flushRows();
   if (batch_.empty()) return;
   setBlend(batchTexture_, batchBlend_);
   // Copies change a texture's colour; geometry is coloured by its vertices alone.
@@ -587,6 +625,7 @@ void SdlRenderer::flush() {
 
 void SdlRenderer::clearBatch() {
   batch_.clear();
+  rows_.clear();
   batchArea_ = 0.f;
   batchBox_[0] = batchBox_[1] = std::numeric_limits<float>::max();
   batchBox_[2] = batchBox_[3] = std::numeric_limits<float>::lowest();

@@ -78,6 +78,11 @@ class SdlRenderer : public eng::Renderer {
   // A one-pixel image (a colour) on an upright rectangle, filled with that colour instead of sampled; one
   // that is opaque and covers the picture clears it. False where that does not apply.
   bool fillColour(const SdlTexture& tex, const SDL_FPoint* corners, SDL_Color c, eng::BlendMode blend);
+  // On SDL's software renderer, a one-colour untextured triangle joins the batch as the rows of pixels it
+  // covers: SDL fills a blended triangle through a temporary image the size of its box, which made the
+  // stress scene's health bars cost more than its particles.
+  void fillRows(const eng::Vertex* s);
+  void flushRows();
   // Adds a triangle (target pixels) to the batch.
   void queue(const SDL_Vertex* v);
   void setBlend(SDL_Texture* t, eng::BlendMode blend);
@@ -108,6 +113,8 @@ class SdlRenderer : public eng::Renderer {
   int scratchW_ = 0, scratchH_ = 0;
   std::shared_ptr<void> alive_;  // textures uploaded here check it before freeing theirs
   std::vector<SDL_Vertex> batch_;
+  std::vector<SDL_Rect> rows_;  // instead of batch_, for fillRows
+  SDL_Color rowsColour_{};
   // The batch's pixels drawn (overlaps counted) and its box: minimum x, y, maximum x, y.
   float batchArea_ = 0.f;
   float batchBox_[4] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
