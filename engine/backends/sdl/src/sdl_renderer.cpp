@@ -22,6 +22,8 @@ constexpr double kStraightDegrees = 1e-3;
 constexpr int kScratchMargin = 32;
 // An additive batch covering its box this many times over is drawn at half resolution.
 constexpr float kHalfGlowPiles = 2.f;
+// Opaque images a held layer is cut around: the game's weapon buttons, with room to spare.
+constexpr size_t kMostHoles = 16;
 
 SDL_Color toSdl(eng::Color4B c) {
   return {c.r, c.g, c.b, c.a};
@@ -68,6 +70,7 @@ void SdlRenderer::setTargetSize(int widthPx, int heightPx) {
 }
 
 void SdlRenderer::beginFrame(eng::Color4B clear) {
+  held_.clear();
   clearBatch();
   batchTexture_ = nullptr;
   stats_ = {};
@@ -117,6 +120,7 @@ bool SdlRenderer::offScreen(const SDL_FPoint* corners, size_t n) const {
 
 void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTransform& world,
                               eng::Size contentSize, eng::Color4B tint, eng::BlendMode blend) {
+  if (held_.holding()) return held_.holdTexture(texture, world, contentSize, tint, blend);
   if (tint.a == 0 && blend != eng::BlendMode::None) return;
   const float w = contentSize.width, h = contentSize.height;
   // Bottom-left, bottom-right, top-left, top-right of the content, in target pixels.
@@ -137,6 +141,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   }
   const auto& tex = static_cast<const SdlTexture&>(texture);
   if (texture.getPixelsWide() == 1 && texture.getPixelsHigh() == 1 && fillColour(tex, p, c, blend)) return;
+  if (!copiesQuads_) noteOpaque(tex);
   SDL_Texture* t = upload(texture);
   if (!t) return;
   if (drawTiles(tex, t, world, w, h, c, blend, p)) return;
@@ -169,6 +174,19 @@ bool SdlRenderer::drawTiles(const SdlTexture& tex, SDL_Texture* t, const eng::Af
   // The spared pixels outweigh the extra edges only on a layer drawn big.
   const float area = std::abs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y));
   if (!(area * 16.f >= static_cast<float>(picture_.w) * static_cast<float>(picture_.h))) return false;
+  // Upright or upside down, its tiles stay upright on the picture and can be cut around opaque images drawn
+  // later: it waits for them.
+  if (std::abs(world.b) <= 1e-6f * std::abs(world.a) && std::abs(world.c) <= 1e-6f * std::abs(world.d)) {
+    layer_ = {eng::RefPtr<eng::Texture>(const_cast<SdlTexture*>(&tex)), world, w, h, c, blend};
+    held_.start();
+    return true;
+  }
+  queueTiles(tex, t, world, w, h, c, blend);
+  return true;
+}
+
+void SdlRenderer::queueTiles(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world,
+                             float w, float h, SDL_Color c, eng::BlendMode blend) {
   use(t, blend);
   const float tw = static_cast<float>(tex.getPixelsWide()), th = static_cast<float>(tex.getPixelsHigh());
   for (const SDL_Rect& r : tex.tiles()) {
@@ -181,11 +199,102 @@ bool SdlRenderer::drawTiles(const SdlTexture& tex, SDL_Texture* t, const eng::Af
       v[k] = {corners[k], c, uv[k]};
     }
     if (offScreen(corners, 4)) continue;
+    queueTile(v);
+  }
+}
+
+void SdlRenderer::queueTile(const SDL_Vertex* v) {
+  // The tile's x runs from corner 0 to 1 and its y from 0 to 3 (upright); what a hole leaves, in those
+  // fractions of the tile.
+  const float dx = v[1].position.x - v[0].position.x, dy = v[3].position.y - v[0].position.y;
+  pieces_.clear();
+  pieces_.push_back({0.f, 0.f, 1.f, 1.f});
+  if (dx != 0.f && dy != 0.f) {
+    for (const Box& hole : holes_) {
+      float s0 = (hole.x0 - v[0].position.x) / dx, s1 = (hole.x1 - v[0].position.x) / dx;
+      float t0 = (hole.y0 - v[0].position.y) / dy, t1 = (hole.y1 - v[0].position.y) / dy;
+      if (s0 > s1) std::swap(s0, s1);
+      if (t0 > t1) std::swap(t0, t1);
+      if (!(s0 < 1.f && s1 > 0.f && t0 < 1.f && t1 > 0.f)) continue;
+      cut_.clear();
+      for (const Box& piece : pieces_) cutOut(piece, {s0, t0, s1, t1}, cut_);
+      pieces_.swap(cut_);
+      ++stats_.hidden;
+    }
+  }
+  if (pieces_.size() == 1 && pieces_[0].x0 == 0.f && pieces_[0].y0 == 0.f && pieces_[0].x1 == 1.f &&
+      pieces_[0].y1 == 1.f) {
     const SDL_Vertex first[3] = {v[0], v[1], v[2]}, second[3] = {v[0], v[2], v[3]};
     queue(first);
     queue(second);
+    return;
   }
-  return true;
+  const SDL_FPoint o = v[0].position, uv0 = v[0].tex_coord;
+  const float du = v[1].tex_coord.x - uv0.x, dv = v[3].tex_coord.y - uv0.y;
+  for (const Box& b : pieces_) {
+    const float s[4] = {b.x0, b.x1, b.x1, b.x0}, t[4] = {b.y0, b.y0, b.y1, b.y1};
+    SDL_Vertex q[4];
+    for (int k = 0; k < 4; ++k)
+      q[k] = {{o.x + s[k] * dx, o.y + t[k] * dy}, v[0].color, {uv0.x + s[k] * du, uv0.y + t[k] * dv}};
+    const SDL_Vertex first[3] = {q[0], q[1], q[2]}, second[3] = {q[0], q[2], q[3]};
+    queue(first);
+    queue(second);
+  }
+}
+
+void SdlRenderer::noteOpaque(const SdlTexture& tex) {
+  auto it = opaque_.find(&tex);
+  if (it != opaque_.end() && it->second.source.get() == &tex) return;
+  // Text changes make new images: forget those gone before the map grows.
+  if (opaque_.size() >= 256) std::erase_if(opaque_, [](const auto& e) { return !e.second.source.get(); });
+  Opaque o{eng::WeakPtr<SdlTexture>(const_cast<SdlTexture*>(&tex)), {}};
+  if (tex.getPixelsWide() >= 3 && tex.getPixelsHigh() >= 3)
+    if (SDL_Surface* s = const_cast<SdlTexture&>(tex).surface()) o.texels = opaqueTexels(s);
+  opaque_[&tex] = std::move(o);
+}
+
+bool SdlRenderer::opaqueOnScreen(const HeldDraws::Draw& d, Box& out) {
+  if (d.count != 0 || !d.texture || d.tint.a != 255 || d.blend == eng::BlendMode::Additive) return false;
+  const auto& tex = static_cast<const SdlTexture&>(*d.texture);
+  noteOpaque(tex);  // one first drawn while held
+  const auto it = opaque_.find(&tex);
+  if (it == opaque_.end() || it->second.source.get() != &tex || it->second.texels.w <= 0) return false;
+  const eng::AffineTransform& m = d.world;
+  if (!(std::abs(m.b) <= 1e-6f * std::abs(m.a) && std::abs(m.c) <= 1e-6f * std::abs(m.d))) return false;
+  // Drawn at all: an image that fails to upload leaves what is beneath.
+  if (!upload(*d.texture)) return false;
+  const SDL_Rect& r = it->second.texels;
+  const float tw = static_cast<float>(tex.getPixelsWide()), th = static_cast<float>(tex.getPixelsHigh());
+  const SDL_FPoint a = project(m.apply({r.x / tw * d.size.width, (1.f - r.y / th) * d.size.height}));
+  const SDL_FPoint b =
+      project(m.apply({(r.x + r.w) / tw * d.size.width, (1.f - (r.y + r.h) / th) * d.size.height}));
+  // Whole pixels whose centres lie half a pixel inside: they take the image's colour, whatever was under.
+  out = {std::ceil(std::min(a.x, b.x)), std::ceil(std::min(a.y, b.y)), std::floor(std::max(a.x, b.x)),
+         std::floor(std::max(a.y, b.y))};
+  return out.x0 < out.x1 && out.y0 < out.y1;
+}
+
+void SdlRenderer::releaseHeld() {
+  while (held_.holding()) {
+    held_.takeInto(replay_);
+    const Layer layer = std::move(layer_);
+    layer_ = {};
+    holes_.clear();
+    holes_.reserve(kMostHoles);
+    Box hole{};
+    for (const HeldDraws::Draw& d : replay_.draws())
+      if (holes_.size() < kMostHoles && opaqueOnScreen(d, hole)) holes_.push_back(hole);
+    const auto& tex = static_cast<const SdlTexture&>(*layer.texture);
+    if (SDL_Texture* t = upload(tex)) queueTiles(tex, t, layer.world, layer.w, layer.h, layer.c, layer.blend);
+    holes_.clear();
+    for (const HeldDraws::Draw& d : replay_.draws()) {
+      if (d.count)
+        drawTriangles(d.texture.get(), replay_.vertices(d), d.count, d.blend);
+      else
+        drawTexture(*d.texture, d.world, d.size, d.tint, d.blend);
+    }
+    replay_.clear();
+  }
 }
 
 bool SdlRenderer::copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& m, float w, float h,
@@ -465,6 +574,7 @@ void SdlRenderer::setBlend(SDL_Texture* t, eng::BlendMode blend) {
 
 void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* vertices, size_t count,
                                 eng::BlendMode blend) {
+  if (held_.holding()) return held_.holdTriangles(texture, vertices, count, blend);
   if (!vertices || count < 3) return;
   count -= count % 3;
   SDL_Texture* t = texture ? upload(*texture) : nullptr;
@@ -681,6 +791,7 @@ bool SdlRenderer::drawAtHalf() {
 }
 
 void SdlRenderer::endFrame() {
+  releaseHeld();
   flush();
   if (prepared_) prepared_->endFrame();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "held_draws.h"
 #include "prepared_images.h"
 #include "sdlbackend/backend.h"
 
@@ -41,6 +42,7 @@ class SdlRenderer : public eng::Renderer {
   struct Stats {
     size_t quads = 0, culled = 0, triangles = 0, batches = 0, copies = 0;
     size_t halved = 0;  // batches drawn at half resolution
+    size_t hidden = 0;  // tiles of a layer cut around later opaque images
   };
   // Counts since the last beginFrame.
   const Stats& stats() const { return stats_; }
@@ -60,6 +62,18 @@ class SdlRenderer : public eng::Renderer {
   // not apply. corners as drawTexture projects them.
   bool drawTiles(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w, float h,
                  SDL_Color c, eng::BlendMode blend, const SDL_FPoint* corners);
+  // Draws a held layer's tiles without the parts that the held draws' opaque images cover, then the held
+  // draws in order.
+  void releaseHeld();
+  // The opaque rectangle of an image drawn on a GPU renderer, read before its first upload lets the pixels
+  // go.
+  void noteOpaque(const SdlTexture& tex);
+  // Where a held draw covers the picture with opaque pixels (whole pixels); false if nowhere known.
+  bool opaqueOnScreen(const HeldDraws::Draw& d, Box& out);
+  // Queues the layer's tiles on the picture, each cut around holes_.
+  void queueTiles(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w, float h,
+                  SDL_Color c, eng::BlendMode blend);
+  void queueTile(const SDL_Vertex* corners);
   // On SDL's software renderer: the copy as a blit of an image prepared at its size and angle; false
   // where that does not apply.
   bool copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint centre, float w, float h, double angle,
@@ -108,6 +122,22 @@ class SdlRenderer : public eng::Renderer {
     bool known = false;  // its pixels were here when first drawn
   };
   std::unordered_map<const SdlTexture*, Texel> texels_;
+  struct Opaque {
+    eng::WeakPtr<SdlTexture> source;
+    SDL_Rect texels{};
+  };
+  std::unordered_map<const SdlTexture*, Opaque> opaque_;
+  // A big layer waiting for the frame's end, and what came after it.
+  struct Layer {
+    eng::RefPtr<eng::Texture> texture;
+    eng::AffineTransform world;
+    float w = 0, h = 0;
+    SDL_Color c{};
+    eng::BlendMode blend = eng::BlendMode::Alpha;
+  };
+  Layer layer_;
+  HeldDraws held_, replay_;
+  std::vector<Box> holes_, pieces_, cut_;
   std::unique_ptr<PreparedImages> prepared_;  // software renderer only
   SDL_Texture* scratch_ = nullptr;            // target-sized, with a margin around it
   int scratchW_ = 0, scratchH_ = 0;
