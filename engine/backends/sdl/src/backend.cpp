@@ -1,7 +1,6 @@
 #include "sdlbackend/backend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "headless/recording_audio.h"
+#include "image_library.h"
 #include "mixer_audio.h"
 #include "sdl_font.h"
 #include "sdl_renderer.h"
@@ -333,7 +333,7 @@ bool Backend::renderToPng(eng::Director& d, const std::string& path) {
   const int w = static_cast<int>(m.opt.logicalSize.width), h = static_cast<int>(m.opt.logicalSize.height);
   if (!m.window) {
     m.drawInto(d, w, h);
-    return IMG_SavePNG(m.offscreen, path.c_str()) == 0 ? true : warn(IMG_GetError());
+    return savePng(m.offscreen, path) == 0 ? true : warn(SDL_GetError());
   }
   // Window mode draws the same frame into a texture of the logical size and reads it back.
   if (!m.screenshot) {
@@ -351,9 +351,9 @@ bool Backend::renderToPng(eng::Director& d, const std::string& path) {
     SDL_FreeSurface(shot);
     return warn(readError);
   }
-  const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  const bool ok = savePng(shot, path) == 0;
   SDL_FreeSurface(shot);
-  return ok ? true : warn(IMG_GetError());
+  return ok ? true : warn(SDL_GetError());
 }
 
 bool Backend::pollInput(std::vector<InputEvent>& out) {

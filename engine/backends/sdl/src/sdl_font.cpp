@@ -48,19 +48,23 @@ size_t codepoints(const std::string& s) {
 SdlFontCache::SdlFontCache(std::string assetsDir, size_t maxRendered, std::string systemFont)
     : assetsDir_(std::move(assetsDir)),
       systemFont_(std::move(systemFont)),
-      maxRendered_(std::max<size_t>(1, maxRendered)) {
-  ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_)
-    eng::log(eng::LogLevel::Warning, "font", std::string("SDL_ttf failed to start: ") + TTF_GetError());
+      maxRendered_(std::max<size_t>(1, maxRendered)) {}
+
+bool SdlFontCache::ttfReady() {
+  if (ttfTried_) return ttf_.loaded();
+  ttfTried_ = true;
+  std::string why;
+  if (!ttf_.open(&why)) eng::log(eng::LogLevel::Warning, "font", "SDL_ttf failed to start: " + why);
+  return ttf_.loaded();
 }
 
 SdlFontCache::~SdlFontCache() {
   lru_.clear();
   index_.clear();
   for (auto& [key, f] : fonts_) {
-    if (f) TTF_CloseFont(f);
+    if (f) ttf_.CloseFont(f);
   }
-  if (ttfReady_) TTF_Quit();
+  if (ttf_.loaded()) ttf_.Quit();
 }
 
 int SdlFontCache::pixelSize(float size) {
@@ -83,8 +87,8 @@ TTF_Font* SdlFontCache::open(const std::string& file, int px, bool asset, std::s
     it = bytes_.emplace(key, std::make_unique<std::string>(std::move(r.bytes))).first;
   }
   const std::string& b = *it->second;
-  TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(b.data(), static_cast<int>(b.size())), 1, px);
-  if (!f) *why = TTF_GetError();
+  TTF_Font* f = ttf_.OpenFontRW(SDL_RWFromConstMem(b.data(), static_cast<int>(b.size())), 1, px);
+  if (!f) *why = SDL_GetError();
   return f;
 }
 
@@ -92,7 +96,7 @@ TTF_Font* SdlFontCache::font(const std::string& fontFile, int px) {
   const auto key = std::make_pair(fontFile, px);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* f = nullptr;
-  if (ttfReady_) {
+  if (ttfReady()) {
     std::string why;
     f = open(fontFile, px, true, &why);
     if (!f) {
@@ -121,7 +125,7 @@ eng::Size SdlFontCache::measure(const std::string& text, const std::string& font
   eng::Size result{std::ceil(kEstimatedAdvance * px * codepoints(text)),
                    std::ceil(kEstimatedLineHeight * px)};
   int w = 0, h = 0;
-  if (TTF_Font* f = font(fontFile, px); f && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0)
+  if (TTF_Font* f = font(fontFile, px); f && ttf_.SizeUTF8(f, text.c_str(), &w, &h) == 0)
     result = {static_cast<float>(w), static_cast<float>(h)};
   if (measured_.size() >= kMaxMeasured) measured_.clear();
   measured_.emplace(scratchKey_, result);
@@ -141,14 +145,15 @@ eng::Texture* SdlFontCache::render(const std::string& text, const std::string& f
   }
   TTF_Font* f = font(fontFile, px);
   if (!f || text.empty()) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = ttf_.RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
   auto redraw = [self = std::weak_ptr<SdlFontCache*>(self_), text, fontFile, px] {
     const auto cache = self.lock();
     TTF_Font* again = cache ? (*cache)->font(fontFile, px) : nullptr;
     DecodedImage d = DecodedImage::of(
-        again ? TTF_RenderUTF8_Blended(again, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr);
-    if (!d.surface) d.why = cache ? TTF_GetError() : "its font cache is gone";
+        again ? (*cache)->ttf_.RenderUTF8_Blended(again, text.c_str(), SDL_Color{255, 255, 255, 255})
+              : nullptr);
+    if (!d.surface) d.why = cache ? SDL_GetError() : "its font cache is gone";
     return d;
   };
   auto tex = eng::makeRef<SdlTexture>(s, fontFile, false, std::move(redraw));

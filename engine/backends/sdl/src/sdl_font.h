@@ -1,8 +1,6 @@
 // Text through SDL_ttf: measured without a window, rasterised white on demand, kept in a bounded cache.
 #pragma once
 
-#include <SDL_ttf.h>
-
 #include <list>
 #include <map>
 #include <memory>
@@ -12,6 +10,7 @@
 
 #include "engine/label.h"
 #include "sdl_texture.h"
+#include "ttf_library.h"
 
 namespace sdlb {
 
@@ -42,10 +41,13 @@ class SdlFontCache : public eng::FontCache {
   // An asset name, or a path (the system font); null with why.
   TTF_Font* open(const std::string& file, int px, bool asset, std::string* why);
   static int pixelSize(float size);
+  // SDL_ttf, opened on first need; a library that does not open warns once.
+  bool ttfReady();
 
   std::string assetsDir_, systemFont_;
   size_t maxRendered_;
-  bool ttfReady_ = false;
+  TtfLibrary ttf_;
+  bool ttfTried_ = false;
   // Each file's bytes, shared by its sizes; they outlive the fonts, which are closed first.
   std::unordered_map<std::string, std::unique_ptr<std::string>> bytes_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;

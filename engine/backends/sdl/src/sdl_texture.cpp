@@ -1,12 +1,11 @@
 #include "sdl_texture.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "image_library.h"
 #include "packed_image.h"
 
 namespace sdlb {
@@ -82,7 +81,7 @@ void computeBox(DecodedImage& d) {
 DecodedImage decodeBytes(const std::string& bytes, size_t left, size_t budget) {
   DecodedImage d;
   if (d.why = refuseBeforeDecoding(bytes, left, budget); !d.why.empty()) return d;
-  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  SDL_Surface* loaded = loadImage(bytes.data(), bytes.size());
   SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, kFormat, 0) : nullptr;
   if (!surface) d.why = SDL_GetError();
   SDL_FreeSurface(loaded);
@@ -265,9 +264,7 @@ SdlTextureCache::SdlTextureCache(std::string assetsDir, size_t decodedBudget,
     : assetsDir_(std::move(assetsDir)),
       budget_(decodedBudget),
       later_(std::move(later)),
-      packedDir_(std::move(packedDir)) {
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-}
+      packedDir_(std::move(packedDir)) {}
 
 SdlTextureCache::~SdlTextureCache() = default;
 
