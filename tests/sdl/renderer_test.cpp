@@ -20,7 +20,7 @@ class SdlRendererTest : public ::testing::Test {
     renderer = make({kW, kH});
   }
   std::unique_ptr<sdlb::SdlRenderer> make(eng::Size logical) {
-    return std::make_unique<sdlb::SdlRenderer>(sdl, logical);
+    return std::make_unique<sdlb::SdlRenderer>(sdl, logical, target);
   }
   void TearDown() override {
     white.reset();

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
 
+using sdlb::addImage;
 using sdlb::triangleRows;
 
 // Which side of the edge a to b the point lies on, scaled by the edge's length.
@@ -63,6 +66,64 @@ TEST(TriangleRows, FlatOrNotANumberDrawsNothing) {
   triangleRows(flat, 32, 32, rows);
   triangleRows(nan, 32, 32, rows);
   EXPECT_TRUE(rows.empty());
+}
+
+SDL_Surface* noise(int w, int h, Uint32 format, std::mt19937& rng) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      Uint32 p = rng();
+      // Fully transparent and fully opaque texels in runs, as a glow has them.
+      if ((x / 5 + y) % 4 == 0) p &= 0x00FFFFFFu;
+      if ((x / 3 + y) % 5 == 1) p |= 0xFF000000u;
+      row[x] = p;
+    }
+  }
+  return s;
+}
+
+TEST(AddImage, AddsTheSameBitsAsSdlsOwnAdditiveBlit) {
+  std::mt19937 rng(3);
+  SDL_Surface* source = noise(23, 17, SDL_PIXELFORMAT_ARGB8888, rng);
+  const SDL_Color mods[] = {{255, 255, 255, 255}, {200, 255, 120, 180}, {255, 160, 60, 7}, {0, 0, 0, 0}};
+  struct Place {
+    SDL_Rect part;
+    int x, y;
+    SDL_Rect clip;
+  } places[] = {
+      {{0, 0, 23, 17}, 5, 6, {0, 0, 40, 30}},    // whole, inside
+      {{3, 2, 15, 11}, -4, -3, {0, 0, 40, 30}},  // a part, across the top-left corner
+      {{0, 0, 23, 17}, 30, 20, {0, 0, 40, 30}},  // across the bottom-right corner
+      {{0, 0, 23, 17}, 2, 2, {8, 5, 12, 9}},     // cut by the clip
+      {{-5, -5, 40, 40}, 1, 1, {0, 0, 40, 30}},  // a part reaching past its image
+      {{0, 0, 23, 17}, 50, 3, {0, 0, 40, 30}},   // off the target
+  };
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    for (const SDL_Color& m : mods) {
+      for (const Place& p : places) {
+        SDL_Surface* ours = noise(40, 30, format, rng);
+        SDL_Surface* sdl = SDL_DuplicateSurface(ours);
+        ASSERT_TRUE(addImage(ours, p.clip, source, p.part, p.x, p.y, m));
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_ADD);
+        SDL_SetSurfaceColorMod(source, m.r, m.g, m.b);
+        SDL_SetSurfaceAlphaMod(source, m.a);
+        SDL_SetClipRect(sdl, &p.clip);
+        SDL_Rect part = p.part, at{p.x, p.y, 0, 0};
+        SDL_BlitSurface(source, &part, sdl, &at);
+        int differ = 0;
+        for (int y = 0; y < 30; ++y) {
+          differ += std::memcmp(static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
+                                static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch, 40 * 4) != 0;
+        }
+        EXPECT_EQ(differ, 0) << SDL_GetPixelFormatName(format) << " mod " << int(m.r) << "," << int(m.a)
+                             << " at " << p.x << "," << p.y;
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(sdl);
+      }
+    }
+  }
+  SDL_FreeSurface(source);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ std::unique_ptr<Backend> Backend::create(const std::string& name, const BackendO
   m.opt = o;
   if (!o.assetsDir.empty()) eng::FileUtils::setAssetRoot(o.assetsDir);
   if (!kind->open(m, fail)) return nullptr;
-  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize);
+  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize, m.offscreen);
   m.aim = {o.logicalSize.width * 0.5f, o.logicalSize.height * 0.7f};
   m.lastPoll = SDL_GetTicks64();
   // The build's packed images, wherever the assets come from: one that does not match its PNG is ignored.

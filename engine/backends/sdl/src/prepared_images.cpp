@@ -162,14 +162,15 @@ size_t PreparedImages::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
-PreparedImages::PreparedImages(SDL_Renderer* renderer, size_t budget) : renderer_(renderer), budget_(budget) {
+PreparedImages::PreparedImages(SDL_Renderer* renderer, size_t budget, bool keepPixels)
+    : renderer_(renderer), budget_(budget), keepPixels_(keepPixels) {
   images_.reserve(512);
 }
 
 PreparedImages::~PreparedImages() {
   for (auto& [key, entry] : images_) {
     SDL_DestroyTexture(entry.image.texture);
-    SDL_FreeSurface(entry.image.surface);
+    SDL_FreeSurface(entry.image.surface ? entry.image.surface : entry.image.pixels);
   }
 }
 
@@ -222,15 +223,21 @@ PreparedImages::Image PreparedImages::find(const Key& key, const SdlTexture& sou
     surface = make(key, from.surface());
   }
   if (!surface) return {};
-  Image image{SDL_CreateTextureFromSurface(renderer_, surface), nullptr, surface->w, surface->h,
+  Image image{SDL_CreateTextureFromSurface(renderer_, surface),
+              nullptr,
+              nullptr,
+              surface->w,
+              surface->h,
               visibleBox(surface)};
-  if (key.keepSurface && image.texture) {
-    image.surface = surface;
+  if ((key.keepSurface || keepPixels_) && image.texture) {
+    if (key.keepSurface) image.surface = surface;
+    if (keepPixels_) image.pixels = surface;
   } else {
     SDL_FreeSurface(surface);
   }
   if (!image.texture) return {};
-  const size_t bytes = static_cast<size_t>(image.w) * static_cast<size_t>(image.h) * (image.surface ? 8 : 4);
+  const size_t bytes =
+      static_cast<size_t>(image.w) * static_cast<size_t>(image.h) * (image.surface || image.pixels ? 8 : 4);
   images_.emplace(key,
                   Entry{eng::WeakPtr<SdlTexture>(const_cast<SdlTexture*>(&source)), image, bytes, frame_});
   bytes_ += bytes;
@@ -239,7 +246,7 @@ PreparedImages::Image PreparedImages::find(const Key& key, const SdlTexture& sou
 
 void PreparedImages::drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
   SDL_DestroyTexture(it->second.image.texture);
-  SDL_FreeSurface(it->second.image.surface);
+  SDL_FreeSurface(it->second.image.surface ? it->second.image.surface : it->second.image.pixels);
   bytes_ -= it->second.bytes;
   images_.erase(it);
 }

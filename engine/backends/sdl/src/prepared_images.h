@@ -45,8 +45,8 @@ class TexturePixels {
 class PreparedImages {
  public:
   // Textures are made on this renderer, which must outlive the cache. Past budget bytes, images not
-  // drawn in the current frame are let go.
-  PreparedImages(SDL_Renderer* renderer, size_t budget);
+  // drawn in the current frame are let go. keepPixels keeps every image's pixels beside its texture.
+  PreparedImages(SDL_Renderer* renderer, size_t budget, bool keepPixels = false);
   ~PreparedImages();
   PreparedImages(const PreparedImages&) = delete;
   PreparedImages& operator=(const PreparedImages&) = delete;
@@ -54,6 +54,7 @@ class PreparedImages {
   struct Image {
     SDL_Texture* texture = nullptr;
     SDL_Surface* surface = nullptr;  // kept only when asked for
+    SDL_Surface* pixels = nullptr;   // the same, kept for every image when the cache keeps pixels
     int w = 0, h = 0;
     SDL_Rect visible{};  // the box of its pixels that are not fully transparent
   };
@@ -95,6 +96,7 @@ class PreparedImages {
 
   SDL_Renderer* renderer_;
   size_t budget_;
+  bool keepPixels_;
   size_t bytes_ = 0;
   uint64_t frame_ = 0;
   std::unordered_map<Key, Entry, KeyHash> images_;

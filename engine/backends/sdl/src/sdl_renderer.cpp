@@ -43,8 +43,8 @@ bool wholeImageQuad(const eng::Vertex* s) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
-    : renderer_(renderer), logical_(logicalSize), alive_(std::make_shared<int>(0)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surface* softwareTarget)
+    : renderer_(renderer), given_(softwareTarget), logical_(logicalSize), alive_(std::make_shared<int>(0)) {
   premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -52,7 +52,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize)
   rows_.reserve(kRowsReserve);
   SDL_RendererInfo info;
   copiesQuads_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  if (copiesQuads_) prepared_ = std::make_unique<PreparedImages>(renderer, kPreparedBudget);
+  if (copiesQuads_) {
+    window_ = SDL_RenderGetWindow(renderer);
+    // Our own blits read the prepared images' pixels, where there is a surface to blit into.
+    prepared_ = std::make_unique<PreparedImages>(renderer, kPreparedBudget, given_ || window_);
+  }
   clipsFar_ = copiesQuads_;
   halfGlow_ = !copiesQuads_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   setTargetSize(static_cast<int>(logicalSize.width), static_cast<int>(logicalSize.height));
@@ -74,6 +78,7 @@ void SdlRenderer::beginFrame(eng::Color4B clear) {
   clearBatch();
   batchTexture_ = nullptr;
   stats_ = {};
+  direct_ = Direct::Unknown;
   const int ox = static_cast<int>(box_.offsetX), oy = static_cast<int>(box_.offsetY);
   picture_ = {ox, oy, targetW_ - 2 * ox, targetH_ - 2 * oy};
   const bool bars = ox > 0 || oy > 0;
@@ -356,6 +361,7 @@ bool SdlRenderer::copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint
     if (iw <= 0 || ih <= 0) return true;  // narrower than a pixel: SDL's copy draws nothing either
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, static_cast<float>(iw), static_cast<float>(ih)};
     SDL_Texture* image = t;
+    SDL_Surface* pixels = nullptr;
     SDL_Rect visible{0, 0, iw, ih};
     if (iw != tex.getPixelsWide() || ih != tex.getPixelsHigh()) {
       if (static_cast<float>(iw) * static_cast<float>(ih) > most)
@@ -363,6 +369,7 @@ bool SdlRenderer::copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint
       const PreparedImages::Image prepared = prepared_->scaled(tex, t, iw, ih);
       if (!prepared.texture) return false;
       image = prepared.texture;
+      pixels = prepared.pixels;
       visible = prepared.visible;
     } else if (tex.boxPoints() == 4) {
       const SDL_FPoint* box = tex.box();
@@ -370,9 +377,7 @@ bool SdlRenderer::copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint
                  static_cast<int>(std::lround((box[2].x - box[0].x) * iw)),
                  static_cast<int>(std::lround((box[2].y - box[0].y) * ih))};
     }
-    setBlend(image, blend);
-    modulate(image, c);
-    blit(image, dst, blend == eng::BlendMode::None ? SDL_Rect{0, 0, iw, ih} : visible);
+    blit(image, pixels, dst, blend == eng::BlendMode::None ? SDL_Rect{0, 0, iw, ih} : visible, c, blend);
     return true;
   }
   // Unblended, the transparent corners of a turned image would be copied over what lies beneath.
@@ -393,14 +398,40 @@ bool SdlRenderer::copyPrepared(const SdlTexture& tex, SDL_Texture* t, SDL_FPoint
   const float tw = static_cast<float>(turned.w) / fine, th = static_cast<float>(turned.h) / fine;
   SDL_FRect dst{std::floor(centre.x - tw * 0.5f + 0.5f), std::floor(centre.y - th * 0.5f + 0.5f), tw, th};
   if (turned.surface) return copyVisible(turned.surface, dst, c, blend);
-  setBlend(turned.texture, blend);
-  modulate(turned.texture, c);
-  blit(turned.texture, dst, turned.visible);
+  blit(turned.texture, turned.pixels, dst, turned.visible, c, blend);
   return true;
 }
 
-void SdlRenderer::blit(SDL_Texture* image, SDL_FRect dst, SDL_Rect part) {
+SDL_Surface* SdlRenderer::directTarget() {
+  if (direct_ == Direct::Unknown) {
+    direct_ = Direct::No;
+    // What SDL has queued lands first; with no target texture it draws into the window's surface.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* s = SDL_GetRenderTarget(renderer_) ? nullptr : given_;
+    if (!s && window_ && !SDL_GetRenderTarget(renderer_)) s = SDL_GetWindowSurface(window_);
+    if (s && s->w == targetW_ && s->h == targetH_ && !SDL_MUSTLOCK(s)) {
+      directSurface_ = s;
+      direct_ = Direct::Yes;
+    }
+  }
+  return direct_ == Direct::Yes ? directSurface_ : nullptr;
+}
+
+void SdlRenderer::blit(SDL_Texture* image, SDL_Surface* pixels, SDL_FRect dst, SDL_Rect part, SDL_Color c,
+                       eng::BlendMode blend) {
   if (part.w <= 0 || part.h <= 0) return;
+  // SDL's generic additive blitter is glow's cost on the software renderer; ours adds the same bits.
+  if (pixels && blend == eng::BlendMode::Additive) {
+    if (SDL_Surface* target = directTarget()) {
+      SDL_RenderFlush(renderer_);
+      const SDL_Rect clip = clipped_ ? picture_ : SDL_Rect{0, 0, targetW_, targetH_};
+      if (addImage(target, clip, pixels, part, static_cast<int>(dst.x) + part.x,
+                   static_cast<int>(dst.y) + part.y, c))
+        return;
+    }
+  }
+  setBlend(image, blend);
+  modulate(image, c);
   if (part.w == static_cast<int>(dst.w) && part.h == static_cast<int>(dst.h)) {
     SDL_RenderCopyF(renderer_, image, nullptr, &dst);
     return;

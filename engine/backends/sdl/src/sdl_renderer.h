@@ -20,8 +20,9 @@ class SdlTexture;
 class SdlRenderer : public eng::Renderer {
  public:
   // Does not own the SDL renderer, but must be destroyed before it. The same code draws into a window and,
-  // through SDL's software renderer, into a surface for screenshots.
-  SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize);
+  // through SDL's software renderer, into a surface for screenshots: softwareTarget, that renderer's
+  // surface, lets some drawing go straight into it (a software window's is found without it).
+  SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surface* softwareTarget = nullptr);
   ~SdlRenderer() override;
 
   // Where the logical picture goes in the current target (pixels). The default fills a target of the
@@ -84,7 +85,12 @@ class SdlRenderer : public eng::Renderer {
   void queueVisible(const SdlTexture& tex, const eng::Vertex* s);
   // An unscaled copy of the image at dst, of only the part of it given: blended, its transparent rest would
   // leave the picture as it is, at a cost per pixel.
-  void blit(SDL_Texture* image, SDL_FRect dst, SDL_Rect part);
+  // Additive, from pixels, it is our own blit straight into the target surface.
+  void blit(SDL_Texture* image, SDL_Surface* pixels, SDL_FRect dst, SDL_Rect part, SDL_Color c,
+            eng::BlendMode blend);
+  // The surface SDL's software renderer draws into, with what it has queued drawn; null where there is
+  // none to draw into directly.
+  SDL_Surface* directTarget();
   // Scales the part of source that falls on the picture into a scratch texture and blits it from there:
   // SDL's own scaled copy of a blended image makes two temporary images per draw.
   bool copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend);
@@ -106,6 +112,10 @@ class SdlRenderer : public eng::Renderer {
   bool offScreen(const SDL_FPoint* corners, size_t n) const;
 
   SDL_Renderer* renderer_;
+  SDL_Surface* given_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  enum class Direct { Unknown, No, Yes } direct_ = Direct::Unknown;  // worked out once a frame
+  SDL_Surface* directSurface_ = nullptr;
   SDL_Rect picture_{};
   eng::Size logical_;
   Letterbox box_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace sdlb {
@@ -31,6 +33,105 @@ void triangleRows(const SDL_FPoint* p, int w, int h, std::vector<SDL_Rect>& out)
     const int x1 = std::min(w, static_cast<int>(std::ceil(hi - 0.5)));
     if (x1 > x0) out.push_back({x0, y, x1 - x0, 1});
   }
+}
+
+namespace {
+
+// Four pixels' channels, one lane each, in memory order (blue, green, red, alpha).
+using Bytes = uint8_t __attribute__((vector_size(16)));
+using Wide = uint16_t __attribute__((vector_size(32)));
+// Such values pass differently with and without AVX: the one helper taking them is always inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// x / 255 for x up to 255 * 255, as SDL's blitters divide.
+[[gnu::always_inline]] inline Wide by255(Wide x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+// One pixel as SDL's generic blitter adds it: colour and alpha modulated, the colour weighted by the
+// alpha, added and held at 255; the target's alpha stays (or is 0 on a target without one).
+[[gnu::always_inline]] inline uint32_t addPixel(uint32_t s, uint32_t d, const uint32_t* m, uint32_t keep) {
+  const uint32_t a = (s >> 24) * m[3] / 255;
+  uint32_t out = d & keep;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = ((s >> shift) & 0xFFu) * m[shift / 8] / 255 * a / 255;
+    out |= std::min(255u, ((d >> shift) & 0xFFu) + c) << shift;
+  }
+  return out;
+}
+
+__attribute__((target_clones("avx2", "default"))) void addRows(uint8_t* dst, int dstPitch, const uint8_t* src,
+                                                               int srcPitch, int w, int h, SDL_Color mod,
+                                                               bool keepAlpha) {
+  const uint32_t m[4] = {mod.b, mod.g, mod.r, mod.a};
+  const uint32_t keep = keepAlpha ? 0xFF000000u : 0u;
+  Wide modLanes, colourLanes, keepLanes;
+  for (int i = 0; i < 16; ++i) {
+    modLanes[i] = static_cast<uint16_t>(m[i % 4]);
+    colourLanes[i] = i % 4 == 3 ? 0 : 0xFFFF;
+    keepLanes[i] = i % 4 == 3 && keepAlpha ? 0xFFFF : 0;
+  }
+  const Wide top = Wide{} + 255;
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcPitch;
+    uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstPitch;
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+      Bytes sb, db;
+      std::memcpy(&sb, s + x * 4, sizeof sb);
+      // Four transparent texels add nothing; a glow's corners are mostly such.
+      uint32_t alphas = 0;
+      for (int k = 0; k < 4; ++k) alphas |= sb[k * 4 + 3];
+      if (alphas == 0 && keepAlpha) continue;
+      std::memcpy(&db, d + x * 4, sizeof db);
+      if (alphas == 0) {
+        // SDL writes every pixel it blits, a target without alpha with 0 there.
+        for (int k = 0; k < 4; ++k) db[k * 4 + 3] = 0;
+        std::memcpy(d + x * 4, &db, sizeof db);
+        continue;
+      }
+      const Wide sw = __builtin_convertvector(sb, Wide), dw = __builtin_convertvector(db, Wide);
+      const Wide modulated = by255(sw * modLanes);
+      const Wide alpha =
+          __builtin_shuffle(modulated, Wide{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15});
+      const Wide weighted = by255(modulated * alpha) & colourLanes;
+      Wide sum = dw + weighted;
+      sum = sum > top ? top : sum;
+      sum = (sum & colourLanes) | (dw & keepLanes);
+      const Bytes out = __builtin_convertvector(sum, Bytes);
+      std::memcpy(d + x * 4, &out, sizeof out);
+    }
+    for (; x < w; ++x) {
+      uint32_t sp, dp;
+      std::memcpy(&sp, s + x * 4, 4);
+      std::memcpy(&dp, d + x * 4, 4);
+      dp = addPixel(sp, dp, m, keep);
+      std::memcpy(d + x * 4, &dp, 4);
+    }
+  }
+}
+
+}  // namespace
+
+bool addImage(SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SDL_Rect part, int x, int y,
+              SDL_Color mod) {
+  if (!target || !source || source->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  const Uint32 to = target->format->format;
+  if (to != SDL_PIXELFORMAT_ARGB8888 && to != SDL_PIXELFORMAT_RGB888) return false;
+  if (SDL_MUSTLOCK(target) || SDL_MUSTLOCK(source)) return false;
+  // The part within its image, then where it lands within the clip and the target.
+  const SDL_Rect whole{0, 0, source->w, source->h}, asked = part;
+  if (!SDL_IntersectRect(&asked, &whole, &part)) return true;
+  x += part.x - asked.x, y += part.y - asked.y;
+  SDL_Rect landed{x, y, part.w, part.h}, bounds{0, 0, target->w, target->h}, area;
+  if (!SDL_IntersectRect(&clip, &bounds, &area) || !SDL_IntersectRect(&landed, &area, &landed)) return true;
+  const int sx = part.x + (landed.x - x), sy = part.y + (landed.y - y);
+  const auto* src =
+      static_cast<const uint8_t*>(source->pixels) + static_cast<ptrdiff_t>(sy) * source->pitch + sx * 4;
+  auto* dst =
+      static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(landed.y) * target->pitch + landed.x * 4;
+  addRows(dst, target->pitch, src, source->pitch, landed.w, landed.h, mod, to == SDL_PIXELFORMAT_ARGB8888);
+  return true;
 }
 
 }  // namespace sdlb

@@ -13,3 +13,13 @@ namespace sdlb {
 void triangleRows(const SDL_FPoint* corners, int w, int h, std::vector<SDL_Rect>& out);
 
 }  // namespace sdlb
+
+namespace sdlb {
+
+// Adds the part of source (ARGB8888) to target (ARGB8888 or RGB888) with its top-left corner at (x, y),
+// cut to clip, its colour and alpha modulated by mod: the same bits as SDL's own additive blit of a
+// surface so modulated, several times faster. False (nothing drawn) for formats it does not handle.
+bool addImage(SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SDL_Rect part, int x, int y,
+              SDL_Color mod);
+
+}  // namespace sdlb
