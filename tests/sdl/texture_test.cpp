@@ -340,3 +340,50 @@ TEST(SdlTextureCache, DecodesFromPackedPixelsOnlyWhereTheyWereMadeFromItsPng) {
     }
   }
 }
+
+// After a scene change, images the new scene has not drawn leave an OpenGL renderer (SDL's software
+// renderer keeps images prepared from its textures, so it keeps them all); one drawn again uploads anew,
+// from its packed pixels where they match its PNG.
+TEST(SdlTextureCache, ImagesNotDrawnSinceLeaveTheGpuAndUploadAgainFromTheirPackedPixels) {
+  sdlt::GlCanvas canvas(8, 8);
+  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
+  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
+  SDL_Renderer* gl = canvas.renderer();
+  TempDir dir, packs;
+  writeDisc(dir.file("kept.png"), 8);
+  writeDisc(dir.file("gone.png"), 8);
+  sdlt::writePng(dir.file("red.png"), 8, 8, {255, 0, 0, 255});
+  auto jobs = std::make_shared<sdlb::BackgroundJobs>();
+  sdlb::SdlTextureCache cache(dir.path(), sdlb::kDecodedImageBudget, jobs, packs.path());
+  auto* kept = static_cast<sdlb::SdlTexture*>(cache.addImage("kept.png"));
+  auto* gone = static_cast<sdlb::SdlTexture*>(cache.addImage("gone.png"));
+  auto alive = std::make_shared<int>();
+  // The disc's pixel (4, 2) as drawn: a dark red, where the red image is bright red.
+  auto drawn = [&](sdlb::SdlTexture* t) {
+    SDL_SetRenderDrawColor(gl, 0, 0, 0, 0);
+    SDL_RenderClear(gl);
+    SDL_RenderCopy(gl, t->textureFor(gl, alive), nullptr, nullptr);
+    return canvas.read()[2 * 8 + 4];
+  };
+  EXPECT_EQ(drawn(gone), 0xFF00000Eu);
+  ASSERT_NE(kept->textureFor(gl, alive), nullptr);
+  // Red pixels that claim to come from gone.png, written after its first decode, show its second.
+  const sdlb::DecodedImage red = sdlb::decodeImage(readAll(dir.file("red.png")));
+  sdlt::writeBytes(packs.file("gone.png.pixels"), sdlb::packed::pack(red, readAll(dir.file("gone.png")), 3));
+
+  cache.forgetDrawn();
+  kept->textureFor(gl, alive);
+  EXPECT_EQ(cache.releaseUndrawn(), 1u);
+  EXPECT_EQ(cache.releaseUndrawn(), 0u);  // already gone
+  EXPECT_EQ(drawn(gone), 0xFFFF0000u);
+
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+  sdlb::SdlTextureCache other(dir.path());
+  ASSERT_NE(static_cast<sdlb::SdlTexture*>(other.addImage("kept.png"))->textureFor(software, alive), nullptr);
+  other.forgetDrawn();
+  EXPECT_EQ(other.releaseUndrawn(), 0u);
+  alive.reset();
+  SDL_DestroyRenderer(software);
+  SDL_FreeSurface(target);
+}

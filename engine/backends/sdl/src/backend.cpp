@@ -28,13 +28,18 @@ constexpr Sint16 kTriggerPull = 16000, kTriggerRelease = 8000;
 // The aim mark's radius in scene points.
 constexpr float kAimMarkRadius = 18.f;
 constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
+// How long a new scene runs before the images only the scene before it drew leave the renderer: the menu's
+// in play, the game's in the menu. Anything the new scene shows in its first seconds stays.
+constexpr int kScenePresentsBeforeRelease = 120;
 
 }  // namespace
 
 struct Backend::Impl {
   BackendOptions opt;
   bool sdlVideo = false;
-  bool shown = false;  // a picture is up
+  bool shown = false;           // a picture is up
+  const void* scene = nullptr;  // the scene presented last, and for how many pictures
+  int scenePresents = 0;
   // Pads start after the first picture, which needs none.
   bool padsTried = false, sdlPads = false;
   SDL_Window* window = nullptr;
@@ -305,6 +310,13 @@ void Backend::present(eng::Director& d) {
   if (m.aimShown && m.pad) m.drawAimMark();
   SDL_RenderPresent(m.sdlRenderer);
   m.shown = true;
+  if (const void* scene = d.getRunningScene(); scene != m.scene) {
+    m.scene = scene;
+    m.scenePresents = 0;
+    m.textures->forgetDrawn();
+  } else if (++m.scenePresents == kScenePresentsBeforeRelease) {
+    m.textures->releaseUndrawn();
+  }
 }
 
 void Backend::setCrosshairArea(std::function<bool(eng::Vec2)> inPlayArea) {

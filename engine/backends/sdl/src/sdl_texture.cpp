@@ -211,7 +211,18 @@ SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* surface) {
 }
 }  // namespace
 
+bool SdlTexture::dropUpload() {
+  if (!texture_ || !reload_ || ownerAlive_.expired() || surface_) return false;
+  // SDL's software renderer keeps images prepared from this one, found by the texture it draws from.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(owner_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
+  SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  return true;
+}
+
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_ptr<void>& alive) {
+  drawnSince_ = true;
   // Same control block, compared without touching the reference counts.
   const bool sameOwner = !ownerAlive_.owner_before(alive) && !alive.owner_before(ownerAlive_);
   const bool current = texture_ && owner_ == renderer && sameOwner && !ownerAlive_.expired();
@@ -269,16 +280,45 @@ SdlTextureCache::SdlTextureCache(std::string assetsDir, size_t decodedBudget,
 SdlTextureCache::~SdlTextureCache() = default;
 
 SdlTexture::Reload SdlTextureCache::reloadFor(const std::string& file) const {
-  return [file, dir = assetsDir_] {
+  std::string packedPath = later_ && !packedDir_.empty() ? packedPathOf(file) : std::string();
+  return [file, dir = assetsDir_, packedPath = std::move(packedPath)] {
     eng::FileRead r = eng::FileUtils::readAsset(file, eng::kMaxImageFileBytes, dir);
     if (!r.ok()) {
       DecodedImage d;
       d.why = r.reason;
       return d;
     }
+    // The packed pixels, where they match, come back several times faster than a decode (a released
+    // image is drawn again in play).
+    Uint32 w = 0, h = 0;
+    if (!packedPath.empty() && pngSize(r.bytes, &w, &h)) {
+      eng::FileRead p = eng::FileUtils::readPath(packedPath, eng::kMaxImageFileBytes);
+      if (p.ok() && packed::madeFrom(p.bytes, r.bytes, w, h)) {
+        DecodedImage d = packed::unpack(p.bytes);
+        if (d.surface) {
+          d.tiles = visibleTiles(d.surface);
+          return d;
+        }
+      }
+    }
     // Counted against the budget when first decoded.
     return decodeImage(r.bytes);
   };
+}
+
+std::string SdlTextureCache::packedPathOf(const std::string& file) const {
+  return packedDir_ + "/" + file + std::string(packed::kSuffix);
+}
+
+void SdlTextureCache::forgetDrawn() {
+  for (auto& [file, t] : textures_) t->resetDrawn();
+}
+
+size_t SdlTextureCache::releaseUndrawn() {
+  size_t released = 0;
+  for (auto& [file, t] : textures_)
+    if (!t->drawnSince() && t->dropUpload()) ++released;
+  return released;
 }
 
 eng::RefPtr<SdlTexture> SdlTextureCache::make(const std::string& file, std::string bytes, std::string* why) {
@@ -292,7 +332,7 @@ eng::RefPtr<SdlTexture> SdlTextureCache::make(const std::string& file, std::stri
     SdlTexture::Pending p;
     p.jobs = later_;
     p.result = std::make_shared<DecodedImage>();
-    std::string packedPath = packedDir_.empty() ? "" : packedDir_ + "/" + file + std::string(packed::kSuffix);
+    std::string packedPath = packedDir_.empty() ? "" : packedPathOf(file);
     p.job = later_->add([out = p.result, bytes = std::move(bytes), size, budget = budget_,
                          packedPath = std::move(packedPath), w, h] {
       if (!packedPath.empty()) {

@@ -74,6 +74,12 @@ class SdlTexture : public eng::Texture {
   SDL_Texture* textureFor(SDL_Renderer* renderer, const std::shared_ptr<void>& alive);
   // Whether the pixels are known (or were, before an upload let them go).
   bool decoded() const { return !pending_.result; }
+  // Lets the renderer's copy go when the pixels can be made again (GPU renderers only); the next draw
+  // uploads them anew. False when nothing was let go.
+  bool dropUpload();
+  // Whether a renderer asked for the texture since resetDrawn().
+  bool drawnSince() const { return drawnSince_; }
+  void resetDrawn() { drawnSince_ = false; }
 
  private:
   // Takes the pending decode's result, waiting for it or decoding here.
@@ -89,6 +95,7 @@ class SdlTexture : public eng::Texture {
   SDL_Renderer* owner_ = nullptr;
   std::weak_ptr<void> ownerAlive_;
   SDL_Texture* texture_ = nullptr;
+  bool drawnSince_ = false;
 };
 
 // A magenta and black checker, 32 by 32: impossible to mistake for art.
@@ -110,11 +117,17 @@ class SdlTextureCache : public eng::TextureCache {
   eng::Texture* addImage(const std::string& file) override;
   eng::Texture* getTextureForKey(const std::string& file) const override;
   size_t decodedBytes() const { return decoded_; }
+  // Images one scene drew and the next does not: forgetDrawn() when the scene changes, releaseUndrawn() a
+  // while later lets the renderer's copies of those not drawn since go (SdlTexture::dropUpload). Returns how
+  // many went.
+  void forgetDrawn();
+  size_t releaseUndrawn();
 
  private:
   // The texture for a file whose bytes were read; null with why when refused.
   eng::RefPtr<SdlTexture> make(const std::string& file, std::string bytes, std::string* why);
   SdlTexture::Reload reloadFor(const std::string& file) const;
+  std::string packedPathOf(const std::string& file) const;
 
   std::string assetsDir_;
   size_t budget_;
