@@ -5,6 +5,10 @@
 // Run it through bench/window_budgets, which starts the virtual display, pins two cores and picks the
 // renderer (SDL_RENDER_DRIVER=opengl with Mesa's software OpenGL, or software).
 // Usage: bench_play_window [WxH [PICTURES]]
+// With ZEN_PICTURE_TRACE=FILE, FILE gets a line for each picture the OpenGL renderer draws ("draw ...":
+// quads, triangles, draw batches, copies, additive pixels with overlaps, textures first uploaded and the
+// time that took) and, after each picture of the fight, warm-up included, "picture N total MS game MS
+// present MS": game is input and simulation, present is drawing, the driver's work and showing it.
 #include <time.h>
 #include <unistd.h>
 
@@ -78,6 +82,13 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("zentrova-window-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   double firstPicture = 0, fps = 0, p99 = 0, mean = 0;
+  // Emptied here; the renderer appends its lines as it draws, this its own after each picture.
+  std::FILE* trace = nullptr;
+  if (const char* path = std::getenv("ZEN_PICTURE_TRACE"); path && *path) {
+    if (std::FILE* empty = std::fopen(path, "w")) std::fclose(empty);
+    trace = std::fopen(path, "a");
+    if (trace) std::setvbuf(trace, nullptr, _IOLBF, 0);
+  }
   {
     desk::Driver driver;
     desk::DriverConfig config;
@@ -123,8 +134,12 @@ int main(int argc, char** argv) {
       stress::feed(*g, driver.frameCount());
       session.beforeFrame();
       driver.frame();
+      const double b = nowMs();
       driver.backend().present(driver.director());
-      if (i >= 0) times.push_back(nowMs() - a);
+      const double c = nowMs();
+      if (i >= 0) times.push_back(c - a);
+      if (trace)
+        std::fprintf(trace, "picture %d total %.2f game %.2f present %.2f\n", i, c - a, b - a, c - b);
     }
     double sum = 0;
     for (double t : times) sum += t;
@@ -133,6 +148,7 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   }
+  if (trace) std::fclose(trace);
   std::error_code ec;
   fs::remove_all(dir, ec);
 

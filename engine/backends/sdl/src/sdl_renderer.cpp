@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -60,9 +61,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surf
   clipsFar_ = copiesQuads_;
   halfGlow_ = !copiesQuads_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   setTargetSize(static_cast<int>(logicalSize.width), static_cast<int>(logicalSize.height));
+  if (const char* path = std::getenv("ZEN_PICTURE_TRACE"); path && *path && !copiesQuads_) {
+    trace_ = std::fopen(path, "a");
+    if (trace_) std::setvbuf(trace_, nullptr, _IOLBF, 0);
+  }
 }
 
 SdlRenderer::~SdlRenderer() {
+  if (trace_) std::fclose(trace_);
   if (scratch_) SDL_DestroyTexture(scratch_);
   if (glow_) SDL_DestroyTexture(glow_);
 }
@@ -101,7 +107,24 @@ void SdlRenderer::beginFrame(eng::Color4B clear) {
 SDL_Texture* SdlRenderer::upload(const eng::Texture& texture) {
   // Every texture the engine draws came from this backend's caches.
   auto& t = const_cast<SdlTexture&>(static_cast<const SdlTexture&>(texture));
-  return t.textureFor(renderer_, alive_);
+  if (!trace_) return t.textureFor(renderer_, alive_);
+  const Uint64 start = SDL_GetPerformanceCounter();
+  SDL_Texture* made = t.textureFor(renderer_, alive_);
+  if (made && uploaded_.insert(made).second) {
+    ++traced_.uploads;
+    traced_.uploadMs += static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e3 /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+  return made;
+}
+
+void SdlRenderer::tracePicture() {
+  std::fprintf(trace_,
+               "draw quads %zu culled %zu triangles %zu batches %zu copies %zu halved %zu additive_px %.0f "
+               "uploads %zu %.2f ms\n",
+               stats_.quads, stats_.culled, stats_.triangles, stats_.batches, stats_.copies, stats_.halved,
+               traced_.additivePixels, traced_.uploads, traced_.uploadMs);
+  traced_ = {};
 }
 
 void SdlRenderer::use(SDL_Texture* texture, eng::BlendMode blend) {
@@ -758,6 +781,7 @@ void SdlRenderer::flush() {
     SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
     SDL_SetTextureAlphaMod(batchTexture_, 255);
   }
+  if (trace_ && batchBlend_ == eng::BlendMode::Additive) traced_.additivePixels += batchArea_;
   if (!(halfGlow_ && batchBlend_ == eng::BlendMode::Additive && batchTexture_ && drawAtHalf()))
     SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
   ++stats_.batches;
@@ -825,6 +849,7 @@ void SdlRenderer::endFrame() {
   releaseHeld();
   flush();
   if (prepared_) prepared_->endFrame();
+  if (trace_) tracePicture();
 }
 
 }  // namespace sdlb

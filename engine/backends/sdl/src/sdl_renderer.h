@@ -3,9 +3,11 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/renderer.h"
@@ -50,6 +52,8 @@ class SdlRenderer : public eng::Renderer {
 
  private:
   SDL_Texture* upload(const eng::Texture& texture);
+  // One line a picture into trace_: what it drew and what it uploaded first.
+  void tracePicture();
   void use(SDL_Texture* texture, eng::BlendMode blend);
   void flush();
   // Draws the batch (additive) at half resolution and adds it to the picture scaled up; false where that
@@ -165,6 +169,13 @@ class SdlRenderer : public eng::Renderer {
   bool clipped_ = false;  // to the picture, between bars
   SDL_Texture* batchTexture_ = nullptr;
   eng::BlendMode batchBlend_ = eng::BlendMode::Alpha;
+  // With ZEN_PICTURE_TRACE naming a file, each picture's counts are appended to it (see bench_play_window).
+  std::FILE* trace_ = nullptr;
+  struct Traced {
+    size_t uploads = 0;
+    double uploadMs = 0, additivePixels = 0;
+  } traced_;
+  std::unordered_set<const SDL_Texture*> uploaded_;  // traced only
   Stats stats_;
 };
 
