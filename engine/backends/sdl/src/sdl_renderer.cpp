@@ -199,12 +199,14 @@ bool SdlRenderer::drawTiles(const SdlTexture& tex, SDL_Texture* t, const eng::Af
                             float h, SDL_Color c, eng::BlendMode blend, const SDL_FPoint* p) {
   // SDL's software renderer blits prepared images, which skip transparent texels already.
   if (copiesQuads_ || blend == eng::BlendMode::None || tex.tiles().empty()) return false;
-  // The spared pixels outweigh the extra edges only on a layer drawn big.
+  // The spared pixels outweigh the extra edges only on an image drawn big: a layer, or a line of big text.
   const float area = std::abs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y));
-  if (!(area * 16.f >= static_cast<float>(picture_.w) * static_cast<float>(picture_.h))) return false;
-  // Upright or upside down, its tiles stay upright on the picture and can be cut around opaque images drawn
-  // later: it waits for them.
-  if (std::abs(world.b) <= 1e-6f * std::abs(world.a) && std::abs(world.c) <= 1e-6f * std::abs(world.d)) {
+  const float picture = static_cast<float>(picture_.w) * static_cast<float>(picture_.h);
+  if (!(area * 64.f >= picture)) return false;
+  // A layer upright or upside down keeps its tiles upright on the picture, and they can be cut around
+  // opaque images drawn later: it waits for them.
+  if (area * 16.f >= picture && std::abs(world.b) <= 1e-6f * std::abs(world.a) &&
+      std::abs(world.c) <= 1e-6f * std::abs(world.d)) {
     layer_ = {eng::RefPtr<eng::Texture>(const_cast<SdlTexture*>(&tex)), world, w, h, c, blend};
     held_.start();
     return true;
