@@ -10,6 +10,7 @@
 namespace {
 
 using sdlb::addImage;
+using sdlb::blendImage;
 using sdlb::triangleRows;
 
 // Which side of the edge a to b the point lies on, scaled by the edge's length.
@@ -83,7 +84,7 @@ SDL_Surface* noise(int w, int h, Uint32 format, std::mt19937& rng) {
   return s;
 }
 
-TEST(AddImage, AddsTheSameBitsAsSdlsOwnAdditiveBlit) {
+TEST(AddAndBlendImage, DrawTheSameBitsAsSdlsOwnBlitsOfAModulatedImage) {
   std::mt19937 rng(3);
   SDL_Surface* source = noise(23, 17, SDL_PIXELFORMAT_ARGB8888, rng);
   const SDL_Color mods[] = {{255, 255, 255, 255}, {200, 255, 120, 180}, {255, 160, 60, 7}, {0, 0, 0, 0}};
@@ -99,27 +100,36 @@ TEST(AddImage, AddsTheSameBitsAsSdlsOwnAdditiveBlit) {
       {{-5, -5, 40, 40}, 1, 1, {0, 0, 40, 30}},  // a part reaching past its image
       {{0, 0, 23, 17}, 50, 3, {0, 0, 40, 30}},   // off the target
   };
-  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
-    for (const SDL_Color& m : mods) {
-      for (const Place& p : places) {
-        SDL_Surface* ours = noise(40, 30, format, rng);
-        SDL_Surface* sdl = SDL_DuplicateSurface(ours);
-        ASSERT_TRUE(addImage(ours, p.clip, source, p.part, p.x, p.y, m));
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_ADD);
-        SDL_SetSurfaceColorMod(source, m.r, m.g, m.b);
-        SDL_SetSurfaceAlphaMod(source, m.a);
-        SDL_SetClipRect(sdl, &p.clip);
-        SDL_Rect part = p.part, at{p.x, p.y, 0, 0};
-        SDL_BlitSurface(source, &part, sdl, &at);
-        int differ = 0;
-        for (int y = 0; y < 30; ++y) {
-          differ += std::memcmp(static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
-                                static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch, 40 * 4) != 0;
+  struct Op {
+    const char* what;
+    bool (*draw)(SDL_Surface*, const SDL_Rect&, SDL_Surface*, SDL_Rect, int, int, SDL_Color);
+    SDL_BlendMode mode;
+  } ops[] = {{"add", addImage, SDL_BLENDMODE_ADD}, {"blend", blendImage, SDL_BLENDMODE_BLEND}};
+  for (const Op& op : ops) {
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+      for (const SDL_Color& m : mods) {
+        // SDL blends an unmodulated image with other code.
+        if (op.mode == SDL_BLENDMODE_BLEND && m.r == 255 && m.g == 255 && m.b == 255 && m.a == 255) continue;
+        for (const Place& p : places) {
+          SDL_Surface* ours = noise(40, 30, format, rng);
+          SDL_Surface* sdl = SDL_DuplicateSurface(ours);
+          ASSERT_TRUE(op.draw(ours, p.clip, source, p.part, p.x, p.y, m));
+          SDL_SetSurfaceBlendMode(source, op.mode);
+          SDL_SetSurfaceColorMod(source, m.r, m.g, m.b);
+          SDL_SetSurfaceAlphaMod(source, m.a);
+          SDL_SetClipRect(sdl, &p.clip);
+          SDL_Rect part = p.part, at{p.x, p.y, 0, 0};
+          SDL_BlitSurface(source, &part, sdl, &at);
+          int differ = 0;
+          for (int y = 0; y < 30; ++y) {
+            differ += std::memcmp(static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
+                                  static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch, 40 * 4) != 0;
+          }
+          EXPECT_EQ(differ, 0) << op.what << " onto " << SDL_GetPixelFormatName(format) << " mod " << int(m.r)
+                               << "," << int(m.a) << " at " << p.x << "," << p.y;
+          SDL_FreeSurface(ours);
+          SDL_FreeSurface(sdl);
         }
-        EXPECT_EQ(differ, 0) << SDL_GetPixelFormatName(format) << " mod " << int(m.r) << "," << int(m.a)
-                             << " at " << p.x << "," << p.y;
-        SDL_FreeSurface(ours);
-        SDL_FreeSurface(sdl);
       }
     }
   }

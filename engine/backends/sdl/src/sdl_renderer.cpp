@@ -70,6 +70,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surf
 SdlRenderer::~SdlRenderer() {
   if (trace_) std::fclose(trace_);
   if (scratch_) SDL_DestroyTexture(scratch_);
+  SDL_FreeSurface(scratchPixels_);
   if (glow_) SDL_DestroyTexture(glow_);
 }
 
@@ -445,16 +446,9 @@ SDL_Surface* SdlRenderer::directTarget() {
 void SdlRenderer::blit(SDL_Texture* image, SDL_Surface* pixels, SDL_FRect dst, SDL_Rect part, SDL_Color c,
                        eng::BlendMode blend) {
   if (part.w <= 0 || part.h <= 0) return;
-  // SDL's generic additive blitter is glow's cost on the software renderer; ours adds the same bits.
-  if (pixels && blend == eng::BlendMode::Additive) {
-    if (SDL_Surface* target = directTarget()) {
-      SDL_RenderFlush(renderer_);
-      const SDL_Rect clip = clipped_ ? picture_ : SDL_Rect{0, 0, targetW_, targetH_};
-      if (addImage(target, clip, pixels, part, static_cast<int>(dst.x) + part.x,
-                   static_cast<int>(dst.y) + part.y, c))
-        return;
-    }
-  }
+  if (pixels &&
+      drawDirect(pixels, part, static_cast<int>(dst.x) + part.x, static_cast<int>(dst.y) + part.y, c, blend))
+    return;
   setBlend(image, blend);
   modulate(image, c);
   if (part.w == static_cast<int>(dst.w) && part.h == static_cast<int>(dst.h)) {
@@ -466,6 +460,20 @@ void SdlRenderer::blit(SDL_Texture* image, SDL_Surface* pixels, SDL_FRect dst, S
               y = static_cast<float>(static_cast<int>(dst.y) + part.y);
   const SDL_FRect to{x, y, static_cast<float>(part.w), static_cast<float>(part.h)};
   SDL_RenderCopyF(renderer_, image, &part, &to);
+}
+
+bool SdlRenderer::drawDirect(SDL_Surface* pixels, SDL_Rect part, int x, int y, SDL_Color c,
+                             eng::BlendMode blend) {
+  // SDL's generic blitter, which adds and blends modulated images, is the glow's and the dust layer's
+  // cost on the software renderer; ours draws the same bits.
+  const bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+  if (!(blend == eng::BlendMode::Additive || (blend == eng::BlendMode::Alpha && modulated))) return false;
+  SDL_Surface* target = directTarget();
+  if (!target) return false;
+  SDL_RenderFlush(renderer_);
+  const SDL_Rect clip = clipped_ ? picture_ : SDL_Rect{0, 0, targetW_, targetH_};
+  return blend == eng::BlendMode::Additive ? addImage(target, clip, pixels, part, x, y, c)
+                                           : blendImage(target, clip, pixels, part, x, y, c);
 }
 
 bool SdlRenderer::copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend) {
@@ -489,6 +497,20 @@ bool SdlRenderer::copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, e
   if (texels.w <= 0 || texels.h <= 0 || dx0 < 0 || dy0 < 0) return false;
   const int needW = targetW_ + 2 * kScratchMargin, needH = targetH_ + 2 * kScratchMargin;
   if (dx1 > needW || dy1 > needH) return false;
+  const SDL_Rect landed{dx0, dy0, dx1 - dx0, dy1 - dy0};
+  const SDL_Rect from{seen.x + kScratchMargin, seen.y + kScratchMargin, seen.w, seen.h};
+  const bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+  if ((blend == eng::BlendMode::Additive || (blend == eng::BlendMode::Alpha && modulated)) &&
+      directTarget()) {
+    if (!scratchPixels_ || scratchPixels_->w != needW || scratchPixels_->h != needH) {
+      SDL_FreeSurface(scratchPixels_);
+      scratchPixels_ = SDL_CreateRGBSurfaceWithFormat(0, needW, needH, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    SDL_Rect into = landed;
+    if (scratchPixels_ && SDL_SoftStretchLinear(source, &texels, scratchPixels_, &into) == 0 &&
+        drawDirect(scratchPixels_, from, seen.x, seen.y, c, blend))
+      return true;
+  }
   if (!scratch_ || scratchW_ != needW || scratchH_ != needH) {
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ =
@@ -496,7 +518,6 @@ bool SdlRenderer::copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, e
     scratchW_ = needW, scratchH_ = needH;
     if (!scratch_) return false;
   }
-  const SDL_Rect landed{dx0, dy0, dx1 - dx0, dy1 - dy0};
   SDL_Surface* into = nullptr;
   if (SDL_LockTextureToSurface(scratch_, &landed, &into) != 0) return false;
   const int stretched = SDL_SoftStretchLinear(source, &texels, into, nullptr);
@@ -504,7 +525,6 @@ bool SdlRenderer::copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, e
   if (stretched != 0) return false;
   setBlend(scratch_, blend);
   modulate(scratch_, c);
-  const SDL_Rect from{seen.x + kScratchMargin, seen.y + kScratchMargin, seen.w, seen.h};
   SDL_RenderCopy(renderer_, scratch_, &from, &seen);
   return true;
 }

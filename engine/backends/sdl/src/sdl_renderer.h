@@ -95,6 +95,9 @@ class SdlRenderer : public eng::Renderer {
   // The surface SDL's software renderer draws into, with what it has queued drawn; null where there is
   // none to draw into directly.
   SDL_Surface* directTarget();
+  // Our own blit of the part of pixels to (x, y) in that surface, where it draws what SDL's would: added,
+  // or blended and modulated. False where it does not apply.
+  bool drawDirect(SDL_Surface* pixels, SDL_Rect part, int x, int y, SDL_Color c, eng::BlendMode blend);
   // Scales the part of source that falls on the picture into a scratch texture and blits it from there:
   // SDL's own scaled copy of a blended image makes two temporary images per draw.
   bool copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, eng::BlendMode blend);
@@ -155,7 +158,8 @@ class SdlRenderer : public eng::Renderer {
   std::unique_ptr<PreparedImages> prepared_;  // software renderer only
   SDL_Texture* scratch_ = nullptr;            // target-sized, with a margin around it
   int scratchW_ = 0, scratchH_ = 0;
-  std::shared_ptr<void> alive_;  // textures uploaded here check it before freeing theirs
+  SDL_Surface* scratchPixels_ = nullptr;  // the same, for drawDirect
+  std::shared_ptr<void> alive_;           // textures uploaded here check it before freeing theirs
   std::vector<SDL_Vertex> batch_;
   std::vector<SDL_Rect> rows_;  // instead of batch_, for fillRows
   SDL_Color rowsColour_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -48,28 +49,30 @@ using Wide = uint16_t __attribute__((vector_size(32)));
   return (x + 1 + (x >> 8)) >> 8;
 }
 
-// One pixel as SDL's generic blitter adds it: colour and alpha modulated, the colour weighted by the
-// alpha, added and held at 255; the target's alpha stays (or is 0 on a target without one).
-[[gnu::always_inline]] inline uint32_t addPixel(uint32_t s, uint32_t d, const uint32_t* m, uint32_t keep) {
+// One pixel as SDL's generic blitter draws it: colour and alpha modulated, the colour weighted by the
+// alpha, then added (held at 255) or blended over the target; added, the target's alpha stays. A target
+// without alpha gets 0 there.
+template <bool kBlend>
+[[gnu::always_inline]] inline uint32_t onePixel(uint32_t s, uint32_t d, const uint32_t* m, bool keepAlpha) {
   const uint32_t a = (s >> 24) * m[3] / 255;
-  uint32_t out = d & keep;
+  uint32_t out = 0;
   for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t c = ((s >> shift) & 0xFFu) * m[shift / 8] / 255 * a / 255;
-    out |= std::min(255u, ((d >> shift) & 0xFFu) + c) << shift;
+    const uint32_t c = ((s >> shift) & 0xFFu) * m[shift / 8] / 255 * a / 255, under = (d >> shift) & 0xFFu;
+    out |= (kBlend ? c + (255 - a) * under / 255 : std::min(255u, under + c)) << shift;
   }
+  if (keepAlpha) out |= kBlend ? (a + (255 - a) * (d >> 24) / 255) << 24 : d & 0xFF000000u;
   return out;
 }
 
-__attribute__((target_clones("avx2", "default"))) void addRows(uint8_t* dst, int dstPitch, const uint8_t* src,
-                                                               int srcPitch, int w, int h, SDL_Color mod,
-                                                               bool keepAlpha) {
+template <bool kBlend>
+[[gnu::always_inline]] inline void drawRows(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
+                                            int w, int h, SDL_Color mod, bool keepAlpha) {
   const uint32_t m[4] = {mod.b, mod.g, mod.r, mod.a};
-  const uint32_t keep = keepAlpha ? 0xFF000000u : 0u;
-  Wide modLanes, colourLanes, keepLanes;
+  Wide modLanes, colourLanes, alphaLanes;
   for (int i = 0; i < 16; ++i) {
     modLanes[i] = static_cast<uint16_t>(m[i % 4]);
     colourLanes[i] = i % 4 == 3 ? 0 : 0xFFFF;
-    keepLanes[i] = i % 4 == 3 && keepAlpha ? 0xFFFF : 0;
+    alphaLanes[i] = i % 4 == 3 && keepAlpha ? 0xFFFF : 0;
   }
   const Wide top = Wide{} + 255;
   for (int row = 0; row < h; ++row) {
@@ -79,7 +82,7 @@ __attribute__((target_clones("avx2", "default"))) void addRows(uint8_t* dst, int
     for (; x + 4 <= w; x += 4) {
       Bytes sb, db;
       std::memcpy(&sb, s + x * 4, sizeof sb);
-      // Four transparent texels add nothing; a glow's corners are mostly such.
+      // Four transparent texels change nothing; a glow's corners and a faint layer's gaps are mostly such.
       uint32_t alphas = 0;
       for (int k = 0; k < 4; ++k) alphas |= sb[k * 4 + 3];
       if (alphas == 0 && keepAlpha) continue;
@@ -94,27 +97,47 @@ __attribute__((target_clones("avx2", "default"))) void addRows(uint8_t* dst, int
       const Wide modulated = by255(sw * modLanes);
       const Wide alpha =
           __builtin_shuffle(modulated, Wide{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15});
-      const Wide weighted = by255(modulated * alpha) & colourLanes;
-      Wide sum = dw + weighted;
-      sum = sum > top ? top : sum;
-      sum = (sum & colourLanes) | (dw & keepLanes);
-      const Bytes out = __builtin_convertvector(sum, Bytes);
-      std::memcpy(d + x * 4, &out, sizeof out);
+      Wide out;
+      if constexpr (kBlend) {
+        // Colour lanes: weighted colour plus what the alpha leaves of the target; the alpha lane: alpha
+        // plus what it leaves of the target's.
+        const Wide weighted = (by255(modulated * alpha) & colourLanes) | (modulated & ~colourLanes);
+        out = weighted + by255((top - alpha) * dw);
+        out = (out & colourLanes) | (out & alphaLanes);
+      } else {
+        Wide sum = dw + (by255(modulated * alpha) & colourLanes);
+        sum = sum > top ? top : sum;
+        out = (sum & colourLanes) | (dw & alphaLanes);
+      }
+      const Bytes packed = __builtin_convertvector(out, Bytes);
+      std::memcpy(d + x * 4, &packed, sizeof packed);
     }
     for (; x < w; ++x) {
       uint32_t sp, dp;
       std::memcpy(&sp, s + x * 4, 4);
       std::memcpy(&dp, d + x * 4, 4);
-      dp = addPixel(sp, dp, m, keep);
+      dp = onePixel<kBlend>(sp, dp, m, keepAlpha);
       std::memcpy(d + x * 4, &dp, 4);
     }
   }
 }
 
-}  // namespace
+__attribute__((target_clones("avx2", "default"))) void addRows(uint8_t* dst, int dstPitch, const uint8_t* src,
+                                                               int srcPitch, int w, int h, SDL_Color mod,
+                                                               bool keepAlpha) {
+  drawRows<false>(dst, dstPitch, src, srcPitch, w, h, mod, keepAlpha);
+}
 
-bool addImage(SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SDL_Rect part, int x, int y,
-              SDL_Color mod) {
+__attribute__((target_clones("avx2", "default"))) void blendRows(uint8_t* dst, int dstPitch,
+                                                                 const uint8_t* src, int srcPitch, int w,
+                                                                 int h, SDL_Color mod, bool keepAlpha) {
+  drawRows<true>(dst, dstPitch, src, srcPitch, w, h, mod, keepAlpha);
+}
+
+using Rows = void (*)(uint8_t*, int, const uint8_t*, int, int, int, SDL_Color, bool);
+
+bool drawImage(Rows rows, SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SDL_Rect part,
+               int x, int y, SDL_Color mod) {
   if (!target || !source || source->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
   const Uint32 to = target->format->format;
   if (to != SDL_PIXELFORMAT_ARGB8888 && to != SDL_PIXELFORMAT_RGB888) return false;
@@ -130,8 +153,20 @@ bool addImage(SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SD
       static_cast<const uint8_t*>(source->pixels) + static_cast<ptrdiff_t>(sy) * source->pitch + sx * 4;
   auto* dst =
       static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(landed.y) * target->pitch + landed.x * 4;
-  addRows(dst, target->pitch, src, source->pitch, landed.w, landed.h, mod, to == SDL_PIXELFORMAT_ARGB8888);
+  rows(dst, target->pitch, src, source->pitch, landed.w, landed.h, mod, to == SDL_PIXELFORMAT_ARGB8888);
   return true;
+}
+
+}  // namespace
+
+bool addImage(SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SDL_Rect part, int x, int y,
+              SDL_Color mod) {
+  return drawImage(addRows, target, clip, source, part, x, y, mod);
+}
+
+bool blendImage(SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SDL_Rect part, int x, int y,
+                SDL_Color mod) {
+  return drawImage(blendRows, target, clip, source, part, x, y, mod);
 }
 
 }  // namespace sdlb

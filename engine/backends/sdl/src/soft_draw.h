@@ -21,5 +21,9 @@ namespace sdlb {
 // surface so modulated, several times faster. False (nothing drawn) for formats it does not handle.
 bool addImage(SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SDL_Rect part, int x, int y,
               SDL_Color mod);
+// The same, blended by alpha as SDL's generic blitter blends a modulated surface (SDL blends an
+// unmodulated one through other code, whose bits differ).
+bool blendImage(SDL_Surface* target, const SDL_Rect& clip, SDL_Surface* source, SDL_Rect part, int x, int y,
+                SDL_Color mod);
 
 }  // namespace sdlb
