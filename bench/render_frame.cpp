@@ -102,7 +102,8 @@ struct Target {
       surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
       sdl = SDL_CreateSoftwareRenderer(surface);
     }
-    renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH});
+    // As the headless backend does: the software renderer's surface named, for the engine's own blits.
+    renderer = std::make_unique<sdlb::SdlRenderer>(sdl, eng::Size{kW, kH}, surface);
     // Particle systems find their texture by name, as the game's effects do.
     dir = std::filesystem::temp_directory_path() / ("render_frame_" + std::to_string(SDL_GetTicks64()));
     std::filesystem::create_directories(dir);

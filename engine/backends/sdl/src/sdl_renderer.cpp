@@ -30,6 +30,13 @@ SDL_Color toSdl(eng::Color4B c) {
   return {c.r, c.g, c.b, c.a};
 }
 
+// SDL's generic blitter, which adds and blends modulated images, is the glow's and the dust layer's cost
+// on the software renderer; our own draws the same bits (SDL blends an unmodulated image faster already).
+bool drawsOwn(SDL_Color c, eng::BlendMode blend) {
+  const bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+  return blend == eng::BlendMode::Additive || (blend == eng::BlendMode::Alpha && modulated);
+}
+
 // The pair a particle is drawn as: bottom-left, bottom-right, top-right, then bottom-left, top-right,
 // top-left; one colour, the whole image, a parallelogram.
 bool wholeImageQuad(const eng::Vertex* s) {
@@ -464,10 +471,7 @@ void SdlRenderer::blit(SDL_Texture* image, SDL_Surface* pixels, SDL_FRect dst, S
 
 bool SdlRenderer::drawDirect(SDL_Surface* pixels, SDL_Rect part, int x, int y, SDL_Color c,
                              eng::BlendMode blend) {
-  // SDL's generic blitter, which adds and blends modulated images, is the glow's and the dust layer's
-  // cost on the software renderer; ours draws the same bits.
-  const bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
-  if (!(blend == eng::BlendMode::Additive || (blend == eng::BlendMode::Alpha && modulated))) return false;
+  if (!drawsOwn(c, blend)) return false;
   SDL_Surface* target = directTarget();
   if (!target) return false;
   SDL_RenderFlush(renderer_);
@@ -499,9 +503,7 @@ bool SdlRenderer::copyVisible(SDL_Surface* source, SDL_FRect dst, SDL_Color c, e
   if (dx1 > needW || dy1 > needH) return false;
   const SDL_Rect landed{dx0, dy0, dx1 - dx0, dy1 - dy0};
   const SDL_Rect from{seen.x + kScratchMargin, seen.y + kScratchMargin, seen.w, seen.h};
-  const bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
-  if ((blend == eng::BlendMode::Additive || (blend == eng::BlendMode::Alpha && modulated)) &&
-      directTarget()) {
+  if (drawsOwn(c, blend) && directTarget()) {
     if (!scratchPixels_ || scratchPixels_->w != needW || scratchPixels_->h != needH) {
       SDL_FreeSurface(scratchPixels_);
       scratchPixels_ = SDL_CreateRGBSurfaceWithFormat(0, needW, needH, 32, SDL_PIXELFORMAT_ARGB8888);
