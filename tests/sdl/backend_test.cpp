@@ -283,6 +283,24 @@ TEST_F(WindowBackend, OpensPortraitAtMostNineTenthsOfTheDisplayHigh) {
   EXPECT_GE(tall->displayRefreshHz(), 1);
 }
 
+// The window skips the compose table while SDL opens its input method, and leaves the setting as it was
+// for what the program starts later.
+TEST_F(WindowBackend, LeavesTheComposeTableSettingAsItFoundIt) {
+  for (const char* before : {static_cast<const char*>(nullptr), "/home/someone/.XCompose"}) {
+    SCOPED_TRACE(before ? before : "unset");
+    if (before)
+      setenv("XCOMPOSEFILE", before, 1);
+    else
+      unsetenv("XCOMPOSEFILE");
+    std::string error;
+    auto another = sdlb::Backend::create("window", {kLogical, "Zentrova", dir.path()}, &error);
+    ASSERT_NE(another, nullptr) << error;
+    const char* after = std::getenv("XCOMPOSEFILE");
+    EXPECT_EQ(after ? std::string(after) : "unset", before ? std::string(before) : "unset");
+  }
+  unsetenv("XCOMPOSEFILE");
+}
+
 TEST_F(WindowBackend, ScreenshotShowsTheSamePictureAsHeadless) {
   eng::Director director(kLogical, backend->services());
   Scene sc;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <unordered_map>
@@ -168,9 +169,13 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
   // Else SDL's software renderer shows its pictures through an OpenGL texture: a whole GL driver loaded
   // (some 100 ms and 90 MB with Mesa's software OpenGL) only to copy each picture to the window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return fail(std::string("cannot start video: ") + SDL_GetError());
-  }
+  // The game takes no typed text, so it needs no compose sequences: without this the input method SDL
+  // opens parses the locale's whole compose table (thousands of lines, some 10 ms of every start). A table
+  // the user names is kept; nothing started later inherits the empty one.
+  const bool emptyCompose = !SDL_getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+  const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (emptyCompose) unsetenv("XCOMPOSEFILE");
+  if (!videoUp) return fail(std::string("cannot start video: ") + SDL_GetError());
   m.sdlVideo = true;
   // SDL falls back to its invisible drivers when no display answers; a window there shows nothing.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
