@@ -176,6 +176,24 @@ TEST_F(SdlRendererTest, ABarReachingFarPastThePictureIsDrawnWhereItCrossesItAndN
   }
 }
 
+TEST_F(SdlRendererTest, OneColourAndShadedTrianglesDrawInTheOrderTheyCame) {
+  // One-colour triangles are filled as rows of pixels and shaded ones as geometry, batched apart: the
+  // later of two covering the same pixels must still end on top, either way round.
+  const eng::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+  const eng::Vertex solid[3] = {{{0, 0}, {}, red}, {{kW, 0}, {}, red}, {{0, kH}, {}, red}};
+  const eng::Vertex shaded[3] = {{{0, 0}, {}, green}, {{kW, 0}, {}, green}, {{0, kH}, {}, blue}};
+  for (bool solidLast : {false, true}) {
+    renderer->beginFrame({0, 0, 0, 255});
+    renderer->drawTriangles(nullptr, solidLast ? shaded : solid, 3, eng::BlendMode::Alpha);
+    renderer->drawTriangles(nullptr, solidLast ? solid : shaded, 3, eng::BlendMode::Alpha);
+    renderer->endFrame();
+    SDL_RenderFlush(sdl);
+    const SDL_Color c = at(5, 5);
+    EXPECT_EQ(c.r == 255, solidLast) << solidLast;
+    EXPECT_EQ(c.g > 100, !solidLast) << solidLast;
+  }
+}
+
 TEST_F(SdlRendererTest, TrianglesBatchPerTextureAndBlend) {
   white = solid(4, 4, {255, 255, 255, 255});
   auto other = solid(4, 4, {255, 255, 255, 255});

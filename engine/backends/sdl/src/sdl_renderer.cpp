@@ -703,6 +703,7 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, const eng::Vertex* 
     const SDL_Vertex v[3] = {{corners[0], toSdl(s[0].color), {s[0].uv.x, s[0].uv.y}},
                              {corners[1], toSdl(s[1].color), {s[1].uv.x, s[1].uv.y}},
                              {corners[2], toSdl(s[2].color), {s[2].uv.x, s[2].uv.y}}};
+    if (!rows_.empty()) flush();  // rows and geometry draw in the order they came
     queue(v);
   }
 }
@@ -773,7 +774,7 @@ void SdlRenderer::queue(const SDL_Vertex* v) {
 void SdlRenderer::fillRows(const eng::Vertex* s) {
   const SDL_FPoint corners[3] = {project(s[0].position), project(s[1].position), project(s[2].position)};
   const SDL_Color c = toSdl(s[0].color);
-  if (!rows_.empty() && std::memcmp(&c, &rowsColour_, sizeof c) != 0) flush();
+  if (!batch_.empty() || (!rows_.empty() && std::memcmp(&c, &rowsColour_, sizeof c) != 0)) flush();
   rowsColour_ = c;
   const size_t before = rows_.size();
   triangleRows(corners, targetW_, targetH_, rows_);
