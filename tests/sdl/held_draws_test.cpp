@@ -38,7 +38,7 @@ bool opaqueAround(SDL_Surface* s, int x, int y) {
   return true;
 }
 
-TEST(OpaqueTexels, TheLargestRectangleSampledFromOpaqueTexelsAlone) {
+TEST(OpaqueTexels, TheLargestRectangleAroundTheCentreSampledFromOpaqueTexelsAlone) {
   struct Case {
     const char* name;
     SDL_Surface* image;
@@ -46,11 +46,16 @@ TEST(OpaqueTexels, TheLargestRectangleSampledFromOpaqueTexelsAlone) {
   };
   SDL_Surface* split = buttonLike(40, 4);
   sdlt::setPixel(split, 14, 20, 0xFE204060u);  // one texel short of opaque, left of centre
+  SDL_Surface* corner = filled(40, 40, 0x80FFFFFFu);
+  const SDL_Rect solid{0, 0, 12, 12};
+  SDL_FillRect(corner, &solid, 0xFFFFFFFFu);
   const Case cases[] = {
       {"all opaque: all but the edge", filled(10, 8, 0xFF000000u), {1, 1, 8, 6}},
       {"a button: its core less a texel", buttonLike(40, 4), {5, 5, 30, 30}},
       {"a translucent texel: the larger side of it", split, {16, 5, 19, 30}},
       {"nothing opaque", filled(10, 10, 0xFEFFFFFFu), {0, 0, 0, 0}},
+      {"opaque off the centre only", corner, {0, 0, 0, 0}},
+      {"bigger than a first draw should scan", filled(257, 256, 0xFF000000u), {0, 0, 0, 0}},
       {"too small to hold one", filled(2, 9, 0xFF000000u), {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {

@@ -7,44 +7,60 @@ namespace sdlb {
 SDL_Rect opaqueTexels(const SDL_Surface* s) {
   SDL_Rect best{0, 0, 0, 0};
   if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || s->w < 3 || s->h < 3) return best;
-  const int w = s->w, h = s->h;
+  // It runs at an image's first draw: a big one (a layer) is translucent anyway.
+  if (static_cast<long>(s->w) * s->h > kMostOpaqueTexels) return best;
   const Uint32 amask = s->format->Amask;
   if (amask == 0) return best;
+  const int w = s->w, h = s->h;
   auto row = [&](int y) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
   };
-  // Per row, whether a texel and its left and right neighbours are opaque; a texel counts when its row
-  // and the rows above and below all say so.
-  auto across = [&](int y, std::vector<char>& out) {
-    const Uint32* p = row(y);
-    out.assign(w, 0);
-    for (int x = 1; x + 1 < w; ++x)
-      out[x] = (p[x - 1] & amask) == amask && (p[x] & amask) == amask && (p[x + 1] & amask) == amask;
-  };
-  std::vector<char> above, here, below;
-  across(0, here);
-  across(1, below);
-  // Heights of the columns of counted texels ending on the row; the largest rectangle under each row's
-  // histogram, by a stack of rising heights.
-  std::vector<int> height(w, 0), stack;
-  stack.reserve(w + 1);
-  for (int y = 1; y + 1 < h; ++y) {
-    above.swap(here);
-    here.swap(below);
-    across(y + 1, below);
-    for (int x = 0; x < w; ++x) height[x] = (above[x] && here[x] && below[x]) ? height[x] + 1 : 0;
-    stack.clear();
-    for (int x = 0; x <= w; ++x) {
-      const int hx = x < w ? height[x] : 0;
-      while (!stack.empty() && height[stack.back()] >= hx) {
-        const int top = height[stack.back()];
-        stack.pop_back();
-        const int left = stack.empty() ? 0 : stack.back() + 1;
-        if (static_cast<long>(top) * (x - left) > static_cast<long>(best.w) * best.h)
-          best = {left, y - top + 1, x - left, top};
-      }
-      stack.push_back(x);
+  // A texel counts when it and its eight neighbours are opaque (none beyond the edge).
+  auto counts = [&](int x, int y) {
+    if (x < 1 || y < 1 || x + 1 >= w || y + 1 >= h) return false;
+    for (int dy = -1; dy <= 1; ++dy) {
+      const Uint32* p = row(y + dy) + x;
+      if ((p[-1] & amask) != amask || (p[0] & amask) != amask || (p[1] & amask) != amask) return false;
     }
+    return true;
+  };
+  // Grown from the centre (where a button or panel is solid), one row at a time towards the side that
+  // keeps it wider, its columns those every row so far counts through the centre column.
+  const int cx = w / 2, cy = h / 2;
+  if (!counts(cx, cy)) return best;
+  struct Run {
+    int l = 0, r = 0;
+    bool known = false;
+  };
+  // The run through the centre column within [l, r): a row's run once found only narrows with the range.
+  auto runIn = [&](int y, Run& run, int l, int r) {
+    if (!run.known) {
+      run.known = true;
+      if (!counts(cx, y)) return run.l = run.r = cx, 0;
+      run.l = cx, run.r = cx + 1;
+      while (run.l > l && counts(run.l - 1, y)) --run.l;
+      while (run.r < r && counts(run.r, y)) ++run.r;
+    }
+    run.l = std::max(run.l, l), run.r = std::min(run.r, r);
+    return std::max(0, run.r - run.l);
+  };
+  Run centre, above, below;
+  runIn(cy, centre, 0, w);
+  int l = centre.l, r = centre.r, top = cy, bottom = cy + 1;
+  best = {l, top, r - l, 1};
+  for (;;) {
+    const int up = top > 0 ? runIn(top - 1, above, l, r) : 0,
+              down = bottom < h ? runIn(bottom, below, l, r) : 0;
+    if (up == 0 && down == 0) break;
+    if (up >= down) {
+      --top, l = above.l, r = above.r;
+      above = {};
+    } else {
+      ++bottom, l = below.l, r = below.r;
+      below = {};
+    }
+    if (static_cast<long>(r - l) * (bottom - top) > static_cast<long>(best.w) * best.h)
+      best = {l, top, r - l, bottom - top};
   }
   return best;
 }

@@ -13,8 +13,10 @@
 
 namespace sdlb {
 
-// The largest rectangle (texels, y down) in which filtered sampling reads only texels of alpha 255: every
-// texel in it has all eight neighbours opaque too (none beyond the edge). Empty when there is none.
+// A rectangle (texels, y down) in which filtered sampling reads only texels of alpha 255: every texel in it
+// has all eight neighbours opaque too (none beyond the edge). The largest such around the image's centre;
+// empty when the centre is not solid, or for an image over kMostOpaqueTexels.
+inline constexpr long kMostOpaqueTexels = 256L * 256;
 SDL_Rect opaqueTexels(const SDL_Surface* surface);
 
 // Appends to out the parts of rect outside hole, at most four, none overlapping; rect itself if they do

@@ -286,7 +286,8 @@ void SdlRenderer::noteOpaque(const SdlTexture& tex) {
   // Text changes make new images: forget those gone before the map grows.
   if (opaque_.size() >= 256) std::erase_if(opaque_, [](const auto& e) { return !e.second.source.get(); });
   Opaque o{eng::WeakPtr<SdlTexture>(const_cast<SdlTexture*>(&tex)), {}};
-  if (tex.getPixelsWide() >= 3 && tex.getPixelsHigh() >= 3)
+  const long texels = static_cast<long>(tex.getPixelsWide()) * tex.getPixelsHigh();
+  if (texels >= 9 && texels <= kMostOpaqueTexels)
     if (SDL_Surface* s = const_cast<SdlTexture&>(tex).surface()) o.texels = opaqueTexels(s);
   opaque_[&tex] = std::move(o);
 }
