@@ -121,7 +121,9 @@ class ParticleSystem : public Node {
     float turn;  // counter-clockwise radians
     bool mirrored;
   };
-  void emit(const Emitter& emitter, Random& rng);
+  // Emits `count` particles into the slots after the live ones, drawing from rng in the order that
+  // emitting them one at a time would.
+  void emit(const Emitter& emitter, Random& rng, size_t count);
   // The emitter for this world transform, worked out again only when its scale or turn changed.
   const Emitter& emitterAt(const AffineTransform& world);
   void setTurnStep(size_t i);

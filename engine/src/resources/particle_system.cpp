@@ -153,10 +153,6 @@ float clamp01(float v) {
   return std::clamp(v, 0.f, 1.f);
 }
 
-Color4F clampColour(Color4F c) {
-  return {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)};
-}
-
 // Eight floats stepped as one; each lane does exactly what the scalar code does to one particle. With
 // AVX2 a step of eight is one instruction, without it two.
 using Lanes = float __attribute__((vector_size(32)));
@@ -194,11 +190,10 @@ template <class T>
 
 // Ages the first `alive` particles in the order one particle after another would age: a dead one's
 // place goes to the last particle, which then ages in it. Eight that all survive age at once. Returns
-// how many live.
+// how many live. Fields lists the columns a dead particle's place takes.
+template <const auto& Fields>
 __attribute__((target_clones("avx2", "default"))) size_t ageParticles(float* base, size_t stride,
-                                                                      size_t alive, float dt,
-                                                                      const size_t* fields,
-                                                                      size_t fieldCount) {
+                                                                      size_t alive, float dt) {
   float* const life = base;  // the first column
   for (size_t i = 0; i < alive;) {
     if (i + kLanes <= alive) {
@@ -212,7 +207,10 @@ __attribute__((target_clones("avx2", "default"))) size_t ageParticles(float* bas
     life[i] -= dt;
     if (life[i] <= 0.f) {
       --alive;
-      for (size_t k = 0; k < fieldCount; ++k) base[fields[k] * stride + i] = base[fields[k] * stride + alive];
+      float* const to = base + i;
+      const float* const from = base + alive;
+#pragma GCC unroll 32
+      for (size_t k = 0; k < Fields.size(); ++k) to[Fields[k] * stride] = from[Fields[k] * stride];
       continue;
     }
     ++i;
@@ -376,71 +374,86 @@ ParticleSystem::Emitter::Emitter(const AffineTransform& world)
       turn(std::atan2(w.b, w.a)),
       mirrored(w.a * w.d - w.b * w.c < 0.f) {}
 
-void ParticleSystem::emit(const Emitter& e, Random& rng) {
-  const size_t n = count_++;
-  auto set = [this, n](Field f, float v) { column(f)[n] = v; };
-  auto spread = [&rng](float base, float var) { return base + var * rng.nextMinus1To1(); };
+void ParticleSystem::emit(const Emitter& e, Random& rng, size_t count) {
   const AffineTransform& w = e.w;
   const float scale = e.scale, turn = e.turn;
   const bool mirrored = e.mirrored;
-
-  const float timeToLive = std::max(0.f, spread(life_, lifeVar_));
-  set(kLife, timeToLive);
-  const float life = std::max(timeToLive, 1e-6f);
   const Vec2 start = w.apply({0.f, 0.f});
-  set(kStartX, start.x);
-  set(kStartY, start.y);
-  Vec2 pos = w.apply({posVar_.x * rng.nextMinus1To1(), posVar_.y * rng.nextMinus1To1()});
-
-  Color4F c0 =
-      clampColour({spread(startColor_.r, startColorVar_.r), spread(startColor_.g, startColorVar_.g),
-                   spread(startColor_.b, startColorVar_.b), spread(startColor_.a, startColorVar_.a)});
-  Color4F c1 = clampColour({spread(endColor_.r, endColorVar_.r), spread(endColor_.g, endColorVar_.g),
-                            spread(endColor_.b, endColorVar_.b), spread(endColor_.a, endColorVar_.a)});
-  set(kRed, c0.r);
-  set(kGreen, c0.g);
-  set(kBlue, c0.b);
-  set(kAlpha, c0.a);
-  set(kDeltaRed, (c1.r - c0.r) / life);
-  set(kDeltaGreen, (c1.g - c0.g) / life);
-  set(kDeltaBlue, (c1.b - c0.b) / life);
-  set(kDeltaAlpha, (c1.a - c0.a) / life);
-
-  float s0 = std::max(0.f, spread(startSize_, startSizeVar_)) * scale;
-  float s1 = endSize_ == -1.f ? s0 : std::max(0.f, spread(endSize_, endSizeVar_)) * scale;
-  set(kSize, s0);
-  set(kDeltaSize, (s1 - s0) / life);
-
   const float turnDegrees = -turn / kDegToRad;
-  float r0 = spread(startSpin_, startSpinVar_), r1 = spread(endSpin_, endSpinVar_);
-  set(kRotation, r0 + turnDegrees);
-  set(kDeltaRotation, (r1 - r0) / life);
+  // A copy of the generator, written back at the end, keeps its state in registers across the stores
+  // below.
+  Random local = rng;
+  auto spread = [&local](float base, float var) { return base + var * local.nextMinus1To1(); };
+  const size_t stride = stride_;
+  float* at = columns_.data() + count_;
+  count_ += count;
+  bool accelerates = false;
+  for (float* const end = at + count; at != end; ++at) {
+    auto set = [at, stride](Field f, float v) { at[f * stride] = v; };
+    const float timeToLive = std::max(0.f, spread(life_, lifeVar_));
+    set(kLife, timeToLive);
+    const float life = std::max(timeToLive, 1e-6f);
+    set(kStartX, start.x);
+    set(kStartY, start.y);
+    Vec2 pos = w.apply({posVar_.x * local.nextMinus1To1(), posVar_.y * local.nextMinus1To1()});
 
-  const float a = spread(angle_, angleVar_) * kDegToRad;
-  if (mode_ == Mode::Gravity) {
-    Vec2 v = Vec2{std::cos(a), std::sin(a)} * spread(speed_, speedVar_);
-    set(kVelocityX, w.a * v.x + w.c * v.y);
-    set(kVelocityY, w.b * v.x + w.d * v.y);
-    const float radial = spread(radialAccel_, radialAccelVar_) * scale;
-    const float tangential = spread(tangentialAccel_, tangentialAccelVar_) * scale;
-    set(kRadialAccel, radial);
-    set(kTangentialAccel, tangential);
-    if (radial != 0.f || tangential != 0.f) accelerates_ = true;
-  } else {
-    float begin = spread(startRadius_, startRadiusVar_) * scale;
-    float end = spread(endRadius_, endRadiusVar_) * scale;
-    set(kRadius, begin);
-    set(kDeltaRadius, (end - begin) / life);
-    const Vec2 direction{std::cos(a + turn), std::sin(a + turn)};
-    set(kDirectionX, direction.x);
-    set(kDirectionY, direction.y);
-    set(kRadiansPerSecond,
-        spread(rotatePerSecond_, rotatePerSecondVar_) * kDegToRad * (mirrored ? -1.f : 1.f));
-    setTurnStep(n);
-    pos = start + direction * begin;
+    const float red = spread(startColor_.r, startColorVar_.r),
+                green = spread(startColor_.g, startColorVar_.g),
+                blue = spread(startColor_.b, startColorVar_.b),
+                alpha = spread(startColor_.a, startColorVar_.a);
+    const Color4F c0{clamp01(red), clamp01(green), clamp01(blue), clamp01(alpha)};
+    const float endRed = spread(endColor_.r, endColorVar_.r), endGreen = spread(endColor_.g, endColorVar_.g),
+                endBlue = spread(endColor_.b, endColorVar_.b), endAlpha = spread(endColor_.a, endColorVar_.a);
+    const Color4F c1{clamp01(endRed), clamp01(endGreen), clamp01(endBlue), clamp01(endAlpha)};
+    set(kRed, c0.r);
+    set(kGreen, c0.g);
+    set(kBlue, c0.b);
+    set(kAlpha, c0.a);
+    set(kDeltaRed, (c1.r - c0.r) / life);
+    set(kDeltaGreen, (c1.g - c0.g) / life);
+    set(kDeltaBlue, (c1.b - c0.b) / life);
+    set(kDeltaAlpha, (c1.a - c0.a) / life);
+
+    const float s0 = std::max(0.f, spread(startSize_, startSizeVar_)) * scale;
+    const float s1 = endSize_ == -1.f ? s0 : std::max(0.f, spread(endSize_, endSizeVar_)) * scale;
+    set(kSize, s0);
+    set(kDeltaSize, (s1 - s0) / life);
+
+    const float r0 = spread(startSpin_, startSpinVar_), r1 = spread(endSpin_, endSpinVar_);
+    set(kRotation, r0 + turnDegrees);
+    set(kDeltaRotation, (r1 - r0) / life);
+
+    const float a = spread(angle_, angleVar_) * kDegToRad;
+    if (mode_ == Mode::Gravity) {
+      const Vec2 v = Vec2{std::cos(a), std::sin(a)} * spread(speed_, speedVar_);
+      set(kVelocityX, w.a * v.x + w.c * v.y);
+      set(kVelocityY, w.b * v.x + w.d * v.y);
+      const float radial = spread(radialAccel_, radialAccelVar_) * scale;
+      const float tangential = spread(tangentialAccel_, tangentialAccelVar_) * scale;
+      set(kRadialAccel, radial);
+      set(kTangentialAccel, tangential);
+      accelerates |= radial != 0.f || tangential != 0.f;
+    } else {
+      const float begin = spread(startRadius_, startRadiusVar_) * scale;
+      const float end = spread(endRadius_, endRadiusVar_) * scale;
+      set(kRadius, begin);
+      set(kDeltaRadius, (end - begin) / life);
+      const Vec2 direction{std::cos(a + turn), std::sin(a + turn)};
+      set(kDirectionX, direction.x);
+      set(kDirectionY, direction.y);
+      const float perSecond =
+          spread(rotatePerSecond_, rotatePerSecondVar_) * kDegToRad * (mirrored ? -1.f : 1.f);
+      set(kRadiansPerSecond, perSecond);
+      const float step = perSecond * stepDt_;
+      set(kTurnCos, std::cos(step));
+      set(kTurnSin, std::sin(step));
+      pos = start + direction * begin;
+    }
+    set(kX, pos.x);
+    set(kY, pos.y);
   }
-  set(kX, pos.x);
-  set(kY, pos.y);
+  rng = local;
+  if (accelerates) accelerates_ = true;
 }
 
 void ParticleSystem::setTurnStep(size_t i) {
@@ -484,10 +497,12 @@ void ParticleSystem::update(float dt) {
       if (emitCarry_ >= 1.0 - 1e-4) {
         Random& rng = director->effectsRandom();
         const Emitter& emitter = emitterAt(worldTransform());
-        while (emitCarry_ >= 1.0 - 1e-4 && count_ < total_) {
-          emit(emitter, rng);
+        size_t count = 0;
+        while (emitCarry_ >= 1.0 - 1e-4 && count_ + count < total_) {
+          ++count;
           emitCarry_ -= 1.0;
         }
+        emit(emitter, rng, count);
       }
       if (count_ == total_) emitCarry_ = std::min(emitCarry_, 0.0);
     }
@@ -496,22 +511,24 @@ void ParticleSystem::update(float dt) {
   }
 
   // A dead particle's place takes the fields its mode reads.
-  static constexpr size_t kGravityFields[] = {
+  static constexpr std::array<size_t, 21> kGravityFields = {
       kLife,         kX,          kY,           kStartX,          kStartY,
       kVelocityX,    kVelocityY,  kRadialAccel, kTangentialAccel, kRed,
       kGreen,        kBlue,       kAlpha,       kDeltaRed,        kDeltaGreen,
       kDeltaBlue,    kDeltaAlpha, kSize,        kDeltaSize,       kRotation,
       kDeltaRotation};
-  static constexpr size_t kRadiusFields[] = {
+  static constexpr std::array<size_t, 24> kRadiusFields = {
       kLife,     kX,          kY,         kStartX,      kStartY, kDirectionX, kDirectionY, kRadiansPerSecond,
       kTurnCos,  kTurnSin,    kRadius,    kDeltaRadius, kRed,    kGreen,      kBlue,       kAlpha,
       kDeltaRed, kDeltaGreen, kDeltaBlue, kDeltaAlpha,  kSize,   kDeltaSize,  kRotation,   kDeltaRotation};
   static_assert(kLife == 0);
   const bool radiusMode = mode_ == Mode::Radius;
-  count_ =
-      radiusMode
-          ? ageParticles(columns_.data(), stride_, count_, dt, kRadiusFields, std::size(kRadiusFields))
-          : ageParticles(columns_.data(), stride_, count_, dt, kGravityFields, std::size(kGravityFields));
+  if (count_ == 0) {
+    if (!active_ && autoRemove_ && getParent()) removeFromParent();
+    return;
+  }
+  count_ = radiusMode ? ageParticles<kRadiusFields>(columns_.data(), stride_, count_, dt)
+                      : ageParticles<kGravityFields>(columns_.data(), stride_, count_, dt);
 
   // Every pointer and bound in a local: the stores below may alias anything, members included.
   const size_t n = count_;
