@@ -86,32 +86,71 @@ bool selected(const zen::GameScene& g, std::string_view w) {
          (w == "BOMB" && g.bombSelected) || (w == "ROCKET" && g.rocketSelected);
 }
 
+// The close threats, one array a field, padded to whole vectors of eight with threats no box can meet.
+struct NearThreats {
+  static constexpr size_t kCapacity = kMaxNear;
+  static_assert(kCapacity % 8 == 0);
+  std::array<float, kCapacity> x, y, vx, vy, clear2;
+  size_t count = 0;
+  void add(const Bot::Threat& t, float margin) {
+    x[count] = t.at.x;
+    y[count] = t.at.y;
+    vx[count] = t.velocity.x;
+    vy[count] = t.velocity.y;
+    const float clear = t.reach + margin;
+    clear2[count] = clear * clear;
+    ++count;
+  }
+  bool full() const { return count == kCapacity; }
+  size_t padded() {
+    const size_t n = (count + 7) / 8 * 8;
+    for (size_t i = count; i < n; ++i) x[i] = y[i] = vx[i] = vy[i] = clear2[i] = 0.f;
+    return n;
+  }
+};
+
 // How much each lane's move risks, summed over the steps and the close threats: where each threat will be
 // at each step, and how near it may come. A threat that stays clear of a step's whole box cannot touch any
-// move there, so the step leaves it out. Rounding is monotonic, so no distance inside the box computes
-// smaller than the distance to its edge. Wider vectors where the processor has them: each lane's sum takes
-// the same operations in the same order, so the same bits (bot.cpp builds without contraction).
+// move there, so the step leaves it out; that test runs over eight threats at once, and the sums take the
+// threats that pass in their order. Rounding is monotonic, so no distance inside the box computes smaller
+// than the distance to its edge. Wider vectors where the processor has them: each lane's sum takes the same
+// operations in the same order, so the same bits (bot.cpp builds without contraction).
 __attribute__((target_clones("avx2", "default"))) Lanes dangerOf(const LaneRows& px, const LaneRows& py,
                                                                  const std::array<float, kSteps>& x0,
                                                                  const std::array<float, kSteps>& x1,
                                                                  const std::array<float, kSteps>& y0,
                                                                  const std::array<float, kSteps>& y1,
-                                                                 const Bot::Threat* const* near,
-                                                                 size_t nearCount, float dt, float margin) {
+                                                                 NearThreats& near, float dt) {
   Lanes danger{};
+  const size_t padded = near.padded();
+  std::array<float, NearThreats::kCapacity> ax, ay;
+  std::array<int32_t, NearThreats::kCapacity> passes;
+  std::array<uint8_t, NearThreats::kCapacity> close;
   for (int s = 0; s < kSteps; ++s) {
     // Nearer moments matter more: they are surer, and there is less time to correct them.
     const float weight = 1.f - 0.6f * (s + 1) / kSteps;
-    for (size_t i = 0; i < nearCount; ++i) {
-      const eng::Vec2 a = near[i]->at + near[i]->velocity * (dt * (s + 1));
-      const float clear = near[i]->reach + margin;
-      const float clear2 = clear * clear;
-      const float gx = a.x < x0[s] ? x0[s] - a.x : a.x > x1[s] ? a.x - x1[s] : 0.f;
-      const float gy = a.y < y0[s] ? y0[s] - a.y : a.y > y1[s] ? a.y - y1[s] : 0.f;
-      if (!(gx * gx + gy * gy < clear2)) continue;
+    const float ahead = dt * (s + 1);
+    const float bx0 = x0[s], bx1 = x1[s], by0 = y0[s], by1 = y1[s];
+    for (size_t i = 0; i < padded; ++i) {
+      const float a = near.x[i] + near.vx[i] * ahead, b = near.y[i] + near.vy[i] * ahead;
+      // Below the box, above it or within: at most one of the two differences is positive.
+      const float gx = std::max(std::max(bx0 - a, a - bx1), 0.f);
+      const float gy = std::max(std::max(by0 - b, b - by1), 0.f);
+      ax[i] = a;
+      ay[i] = b;
+      passes[i] = gx * gx + gy * gy < near.clear2[i] ? 1 : 0;
+    }
+    size_t closeCount = 0;
+    for (size_t i = 0; i < near.count; ++i) {
+      close[closeCount] = static_cast<uint8_t>(i);
+      closeCount += passes[i];
+    }
+    for (size_t c = 0; c < closeCount; ++c) {
+      const size_t i = close[c];
+      const float a = ax[i], b = ay[i], clear2 = near.clear2[i];
       // Adding zero for a move out of reach leaves its sum as it was.
       for (int m = 0; m < kLanes; ++m) {
-        const float dx = px[s][m] - a.x, dy = py[s][m] - a.y;
+        const float dx = px[s][m] - a, dy = py[s][m] - b;
         const float dist2 = dx * dx + dy * dy;
         const float hit = weight * (2.f - dist2 / clear2);
         danger[m] += dist2 < clear2 ? hit : 0.f;
@@ -123,26 +162,43 @@ __attribute__((target_clones("avx2", "default"))) Lanes dangerOf(const LaneRows&
 
 }  // namespace
 
-eng::Vec2 Bot::velocityOf(const eng::Node* n) const {
-  auto before = std::lower_bound(lastSeen_.begin(), lastSeen_.end(), n,
-                                 [](const Seen& seen, const eng::Node* key) { return seen.node < key; });
-  if (before == lastSeen_.end() || before->node != n || lastAlive_[before->threat].get() != n) return {0, 0};
+size_t Bot::find(const std::vector<const eng::Node*>& nodes, const eng::Node* n, size_t from) {
+  from = std::min(from, nodes.size());
+  for (size_t i = from; i < nodes.size(); ++i)
+    if (nodes[i] == n) return i;
+  for (size_t i = 0; i < from; ++i)
+    if (nodes[i] == n) return i;
+  return nodes.size();
+}
+
+float Bot::perSecond() {
   // Seen one step apart: a step is the director's interval.
   const eng::Director* d = eng::Director::getInstance();
-  const float perSecond = d ? static_cast<float>(1.0 / d->getAnimationInterval()) : 60.f;
-  return (n->getPosition() - lastThreats_[before->threat].at) * perSecond;
+  return d ? static_cast<float>(1.0 / d->getAnimationInterval()) : 60.f;
+}
+
+eng::Vec2 Bot::velocityOf(const eng::Node* n) const {
+  // A node seen this frame has its velocity worked out already.
+  if (const size_t i = find(nodes_, n, hint_); i < nodes_.size()) {
+    hint_ = i + 1;
+    return threats_[i].velocity;
+  }
+  const size_t before = find(lastNodes_, n, 0);
+  if (before == lastNodes_.size() || lastAlive_[before].get() != n) return {0, 0};
+  return (n->getPosition() - lastThreats_[before].at) * perSecond();
 }
 
 void Bot::observe(const zen::GameScene& g) {
-  std::swap(lastSeen_, seen_);
+  std::swap(lastNodes_, nodes_);
   std::swap(lastThreats_, threats_);
   std::swap(lastAlive_, alive_);
-  seen_.clear();
+  nodes_.clear();
   threats_.clear();
   alive_.clear();
+  hint_ = 0;
   auto add = [&](const eng::Node* n, float extra) {
     if (!n || !n->getParent()) return;
-    seen_.push_back({n, threats_.size()});
+    nodes_.push_back(n);
     alive_.emplace_back(const_cast<eng::Node*>(n));
     threats_.push_back({n->getPosition(), {0, 0}, halfExtent(n) + extra});
   };
@@ -159,16 +215,15 @@ void Bot::observe(const zen::GameScene& g) {
   for (const auto& b : g.bossBullets)
     if (zen::isLive(b)) add(b->sprite.get(), shipHalf * 0.7f);
   if (g.currentBoss && g.currentBoss->sprite) add(g.currentBoss->sprite.get(), shipHalf);
-  std::sort(seen_.begin(), seen_.end(), [](const Seen& a, const Seen& b) { return a.node < b.node; });
 
-  // Each threat's velocity as velocityOf finds it, in one walk over both frames' sorted keys.
-  const eng::Director* d = eng::Director::getInstance();
-  const float perSecond = d ? static_cast<float>(1.0 / d->getAnimationInterval()) : 60.f;
-  auto before = lastSeen_.begin();
-  for (const Seen& s : seen_) {
-    while (before != lastSeen_.end() && before->node < s.node) ++before;
-    if (before != lastSeen_.end() && before->node == s.node && lastAlive_[before->threat].get() == s.node)
-      threats_[s.threat].velocity = (threats_[s.threat].at - lastThreats_[before->threat].at) * perSecond;
+  const float rate = perSecond();
+  size_t next = 0;
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const size_t before = find(lastNodes_, nodes_[i], next);
+    if (before == lastNodes_.size()) continue;
+    next = before + 1;
+    if (lastAlive_[before].get() == nodes_[i])
+      threats_[i].velocity = (threats_[i].at - lastThreats_[before].at) * rate;
   }
 }
 
@@ -200,15 +255,14 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
   }
 
   // Close threats only: what could reach the ship within the horizon.
-  std::array<const Threat*, kMaxNear> near;
-  size_t nearCount = 0;
+  NearThreats near;
   for (const Threat& t : threats_) {
     const float range = t.reach + kMargin * scale + (t.velocity.length() + speed) * kHorizon;
-    if (t.at.distance(at) < range && nearCount < near.size()) near[nearCount++] = &t;
+    if (t.at.distance(at) < range && !near.full()) near.add(t, kMargin * scale);
   }
 
   eng::Vec2 best(0, 0);
-  if (nearCount == 0) {
+  if (near.count == 0) {
     const eng::Vec2 gap = goal - at;
     const float len = gap.length();
     const float want = std::min(speed, len * 4.f);
@@ -266,7 +320,7 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
       y1[s] = std::max({hy[0], hy[1], hy[2], hy[3]});
     }
 
-    const Lanes danger = dangerOf(px, py, x0, x1, y0, y1, near.data(), nearCount, dt, kMargin * scale);
+    const Lanes danger = dangerOf(px, py, x0, x1, y0, y1, near, dt);
 
     float bestCost = 1e30f;
     for (int m = 0; m < kMoves; ++m) {

@@ -43,22 +43,24 @@ class Bot {
   bool chooseWeapon(const zen::GameScene& g, Driver& d, std::vector<Command>& out);
   void fire(const zen::GameScene& g, const zen::player& ship, Driver& d, std::vector<Command>& out);
   eng::Vec2 velocityOf(const eng::Node* n) const;
+  static float perSecond();
 
   int64_t menuFrames_ = 0;
   int64_t resultsFrames_ = 0;
   int64_t framesSinceShot_ = 0;
   int64_t framesSinceChoice_ = 0;
   double lastTiltX_ = 0, lastTiltY_ = -0.583;
-  // What was seen last frame and this one: velocities come from the difference. The keys are sorted by
-  // node and looked up only, never walked in that order, so the addresses used as keys decide nothing; the
-  // weak handle (by threat) tells a node that lived on from a new one made at a freed node's address.
-  struct Seen {
-    const eng::Node* node;
-    size_t threat;  // its entry in threats_ and alive_
-  };
-  std::vector<Seen> lastSeen_, seen_;
+  // What was seen last frame and this one, in the order of the game's lists: velocities come from the
+  // difference. A list keeps its order from frame to frame, so each node is looked for where the last one
+  // matched; the weak handle tells a node that lived on from a new one made at a freed node's address.
+  std::vector<const eng::Node*> lastNodes_, nodes_;
   std::vector<Threat> lastThreats_, threats_;
   std::vector<eng::WeakPtr<eng::Node>> lastAlive_, alive_;
+  // Where the last velocityOf found its node among this frame's.
+  mutable size_t hint_ = 0;
+  // The entry of n among nodes (one frame's), looked for from `from` on and then from the start, else
+  // nodes.size().
+  static size_t find(const std::vector<const eng::Node*>& nodes, const eng::Node* n, size_t from);
   // Where each live ship will be when a bomb dropped now lands.
   std::vector<eng::Vec2> landings_;
 };

@@ -15,7 +15,7 @@ class meteor : public Finishable {
   // Picks one of three textures, one eighth of the visible width; spins at levels 3 to 7, burns from
   // level 8 on (effect is the "blue_fire.plist" dictionary). Adds itself to parent just above the top
   // edge at a random x and starts its 1.5 s fall to just below the bottom edge.
-  meteor(eng::Node* parent, int32_t level, eng::ValueMap effect);
+  meteor(eng::Node* parent, int32_t level, const eng::ValueMap& effect);
   // No sprite: for a test that places its own.
   meteor() = default;
   // Takes the sprite off the scene.

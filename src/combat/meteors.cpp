@@ -14,7 +14,7 @@ constexpr int kSpinTag = 51;
 constexpr const char* kMeteorTextures[] = {"meteor_brown.png", "meteor_brown2.png", "meteor_grey.png"};
 }  // namespace
 
-meteor::meteor(eng::Node* parent, int32_t level, eng::ValueMap effect) {
+meteor::meteor(eng::Node* parent, int32_t level, const eng::ValueMap& effect) {
   eng::Director* d = eng::Director::getInstance();
   const eng::Size vs = d->getVisibleSize();
   eng::Random& random = d->random();

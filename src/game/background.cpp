@@ -18,13 +18,13 @@ void GameScene::setupEffectsMap() {
   backgroundParticles = particles.get();
 }
 
-const eng::ValueMap& GameScene::effect(const std::string& file) const {
+const eng::ValueMap& GameScene::effect(std::string_view file) const {
   for (size_t i = 0; i < kEffectFiles.size(); ++i)
     if (file == kEffectFiles[i]) return effects[i];
   return noEffect_;
 }
 
-eng::RefPtr<eng::ParticleSystem> GameScene::oneShotEffect(const std::string& file) {
+eng::RefPtr<eng::ParticleSystem> GameScene::oneShotEffect(std::string_view file) {
   return oneShotEffects.take(effect(file));
 }
 

@@ -3,9 +3,13 @@
 namespace zen {
 
 eng::RefPtr<eng::ParticleSystem> EffectPool::take(const eng::ValueMap& effect) {
-  for (Kept& k : kept_) {
+  Group* group = nullptr;
+  for (Group& g : groups_)
+    if (g.effect == &effect) group = &g;
+  if (!group) group = &groups_.emplace_back(Group{&effect, {}});
+  for (Kept& k : group->kept) {
     // Only the pool holds a system that left the scene, so nothing else can still change it.
-    if (k.effect != &effect || k.system->getParent() || k.system->getReferenceCount() > 1) continue;
+    if (k.system->getParent() || k.system->getReferenceCount() > 1) continue;
     eng::ParticleSystem& s = *k.system;
     s.resetSystem();
     s.setEmissionRate(k.rate);
@@ -16,8 +20,14 @@ eng::RefPtr<eng::ParticleSystem> EffectPool::take(const eng::ValueMap& effect) {
   }
   auto s = eng::ParticleSystem::create(effect);
   s->setAutoRemoveOnFinish(true);
-  kept_.push_back({&effect, s, s->getEmissionRate(), s->getLife(), s->getSpeed()});
+  group->kept.push_back({s, s->getEmissionRate(), s->getLife(), s->getSpeed()});
   return s;
+}
+
+size_t EffectPool::size() const {
+  size_t n = 0;
+  for (const Group& g : groups_) n += g.kept.size();
+  return n;
 }
 
 }  // namespace zen

@@ -16,15 +16,19 @@ class EffectPool {
   // the rate, life, speed and scale it was made with restored. The dictionary must outlive the pool.
   eng::RefPtr<eng::ParticleSystem> take(const eng::ValueMap& effect);
 
-  size_t size() const { return kept_.size(); }
+  size_t size() const;
 
  private:
   struct Kept {
-    const eng::ValueMap* effect;
     eng::RefPtr<eng::ParticleSystem> system;
     float rate, life, speed;
   };
-  std::vector<Kept> kept_;
+  // By effect, each in the order its systems were made, so that a take scans only its own effect's.
+  struct Group {
+    const eng::ValueMap* effect;
+    std::vector<Kept> kept;
+  };
+  std::vector<Group> groups_;
 };
 
 }  // namespace zen

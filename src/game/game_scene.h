@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/director.h"
@@ -57,9 +58,9 @@ class GameScene : public eng::Scene, public GameState {
   void setUpBackground();
   void afterBackgroundMove();
   // The catalogue entry loaded from file (one of kEffectFiles); an empty dictionary for any other name.
-  const eng::ValueMap& effect(const std::string& file) const;
+  const eng::ValueMap& effect(std::string_view file) const;
   // A one-shot system of a catalogue effect, from the pool; the caller places and adds it.
-  eng::RefPtr<eng::ParticleSystem> oneShotEffect(const std::string& file);
+  eng::RefPtr<eng::ParticleSystem> oneShotEffect(std::string_view file);
 
   // --- game/hud.cpp: heads-up display ---------------------------------------------------------------------
   void setUpUI();
