@@ -160,11 +160,13 @@ int main(int argc, char** argv) {
     double simWall = 0, simCpu = 0;
     for (int i = 0; i < kStressFrames; ++i) {
       stress::feed(*g, run.driver.frameCount());
-      const double w0 = wallSeconds();
+      // The thread's CPU clock is a system call of a microsecond or more: its readings stay outside the
+      // wall interval, which holds the frame alone.
       const double c0 = threadCpuMs();
+      const double w0 = wallSeconds();
       run.frame();
-      const double c1 = threadCpuMs();
       simWall += wallSeconds() - w0;
+      const double c1 = threadCpuMs();
       discard.calls = 0;
       if (eng::Scene* s = run.driver.director().getRunningScene())
         s->visit(discard, eng::AffineTransform{}, 1.f);
