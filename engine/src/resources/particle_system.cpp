@@ -218,52 +218,59 @@ __attribute__((target_clones("avx2", "default"))) size_t ageParticles(float* bas
   return alive;
 }
 
-// The columns one step moves; each pointer names particle 0 of its column.
-struct Motion {
-  float *x, *y, *vx, *vy;
-  const float *startX, *startY;
-  float *dirX, *dirY, *radius;
-  const float *turnCos, *turnSin, *deltaRadius;
-  float *red, *green, *blue, *alpha;
-  const float *deltaRed, *deltaGreen, *deltaBlue, *deltaAlpha;
-  float *size, *rotation;
-  const float *deltaSize, *deltaRotation;
+// Where each column a step moves lies, by its place among the columns.
+struct Columns {
+  size_t x, y, vx, vy, startX, startY;
+  size_t dirX, dirY, radius, turnCos, turnSin, deltaRadius;
+  size_t red, green, blue, alpha, deltaRed, deltaGreen, deltaBlue, deltaAlpha;
+  size_t size, deltaSize, rotation, deltaRotation;
+};
+
+struct Step {
   float pullX, pullY, dt;
   bool radiusMode;
   bool moved;  // positions and velocities are done already
 };
 
 // Steps whole groups of eight: the columns are padded to a whole group, and the slots past the live
-// particles hold what dead ones left there, so stepping them changes nothing anyone reads.
-__attribute__((target_clones("avx2", "default"))) void moveParticles(const Motion& m, size_t n) {
+// particles hold what dead ones left there, so stepping them changes nothing anyone reads. The columns
+// are found from the base at fixed offsets: two dozen pointers handed in cost more than the step.
+template <const Columns& C>
+__attribute__((target_clones("avx2", "default"))) void moveParticles(float* const base, const size_t stride,
+                                                                     const size_t n, const Step& m) {
   const float dt = m.dt;
-  auto advance = [dt](float* value, const float* delta, size_t i) __attribute__((always_inline)) {
-    store<Lanes>(value + i, load<Lanes>(value + i) + load<Lanes>(delta + i) * dt);
+  auto at = [ base, stride ](size_t column, size_t i) __attribute__((always_inline)) {
+    return base + column * stride + i;
+  };
+  auto advance = [ dt, &at ](size_t value, size_t delta, size_t i) __attribute__((always_inline)) {
+    store<Lanes>(at(value, i), load<Lanes>(at(value, i)) + load<Lanes>(at(delta, i)) * dt);
   };
   for (size_t i = 0; i < n; i += kLanes) {
     if (m.radiusMode) {
-      const Lanes c = load<Lanes>(m.turnCos + i), s = load<Lanes>(m.turnSin + i);
-      const Lanes oldX = load<Lanes>(m.dirX + i), oldY = load<Lanes>(m.dirY + i);
+      const Lanes c = load<Lanes>(at(C.turnCos, i)), s = load<Lanes>(at(C.turnSin, i));
+      const Lanes oldX = load<Lanes>(at(C.dirX, i)), oldY = load<Lanes>(at(C.dirY, i));
       const Lanes newX = oldX * c - oldY * s, newY = oldX * s + oldY * c;
-      store<Lanes>(m.dirX + i, newX);
-      store<Lanes>(m.dirY + i, newY);
-      advance(m.radius, m.deltaRadius, i);
-      const Lanes r = load<Lanes>(m.radius + i);
-      store<Lanes>(m.x + i, load<Lanes>(m.startX + i) + newX * r);
-      store<Lanes>(m.y + i, load<Lanes>(m.startY + i) + newY * r);
+      store<Lanes>(at(C.dirX, i), newX);
+      store<Lanes>(at(C.dirY, i), newY);
+      advance(C.radius, C.deltaRadius, i);
+      const Lanes r = load<Lanes>(at(C.radius, i));
+      store<Lanes>(at(C.x, i), load<Lanes>(at(C.startX, i)) + newX * r);
+      store<Lanes>(at(C.y, i), load<Lanes>(at(C.startY, i)) + newY * r);
     } else if (!m.moved) {
-      const Lanes velocityX = load<Lanes>(m.vx + i) + m.pullX, velocityY = load<Lanes>(m.vy + i) + m.pullY;
-      store<Lanes>(m.vx + i, velocityX);
-      store<Lanes>(m.vy + i, velocityY);
-      store<Lanes>(m.x + i, load<Lanes>(m.x + i) + velocityX * dt);
-      store<Lanes>(m.y + i, load<Lanes>(m.y + i) + velocityY * dt);
+      const Lanes velocityX = load<Lanes>(at(C.vx, i)) + m.pullX,
+                  velocityY = load<Lanes>(at(C.vy, i)) + m.pullY;
+      store<Lanes>(at(C.vx, i), velocityX);
+      store<Lanes>(at(C.vy, i), velocityY);
+      store<Lanes>(at(C.x, i), load<Lanes>(at(C.x, i)) + velocityX * dt);
+      store<Lanes>(at(C.y, i), load<Lanes>(at(C.y, i)) + velocityY * dt);
     }
-    advance(m.red, m.deltaRed, i);
-    advance(m.green, m.deltaGreen, i);
-    advance(m.blue, m.deltaBlue, i);
-    advance(m.alpha, m.deltaAlpha, i);
-    advance(m.rotation, m.deltaRotation, i);
-    store<Lanes>(m.size + i, atLeastZero(load<Lanes>(m.size + i) + load<Lanes>(m.deltaSize + i) * dt));
+    advance(C.red, C.deltaRed, i);
+    advance(C.green, C.deltaGreen, i);
+    advance(C.blue, C.deltaBlue, i);
+    advance(C.alpha, C.deltaAlpha, i);
+    advance(C.rotation, C.deltaRotation, i);
+    store<Lanes>(at(C.size, i),
+                 atLeastZero(load<Lanes>(at(C.size, i)) + load<Lanes>(at(C.deltaSize, i)) * dt));
   }
 }
 
@@ -530,10 +537,6 @@ void ParticleSystem::update(float dt) {
   count_ = radiusMode ? ageParticles<kRadiusFields>(columns_.data(), stride_, count_, dt)
                       : ageParticles<kGravityFields>(columns_.data(), stride_, count_, dt);
 
-  // Every pointer and bound in a local: the stores below may alias anything, members included.
-  const size_t n = count_;
-  float *x = column(kX), *y = column(kY), *vx = column(kVelocityX), *vy = column(kVelocityY);
-  const float *startX = column(kStartX), *startY = column(kStartY);
   // Radial and tangential acceleration depend on each particle's offset; no effect of the game uses them.
   const bool pulledApart = !radiusMode && accelerates_;
   Vec2 gravity;
@@ -542,7 +545,11 @@ void ParticleSystem::update(float dt) {
     gravity = {w.a * gravity_.x + w.c * gravity_.y, w.b * gravity_.x + w.d * gravity_.y};
   }
   const Vec2 pull = gravity * dt;
+  const size_t n = count_;
   if (pulledApart) {
+    // Every pointer and bound in a local: the stores below may alias anything, members included.
+    float *x = column(kX), *y = column(kY), *vx = column(kVelocityX), *vy = column(kVelocityY);
+    const float *startX = column(kStartX), *startY = column(kStartY);
     const float *radial = column(kRadialAccel), *tangential = column(kTangentialAccel);
     for (size_t i = 0; i < n; ++i) {
       Vec2 accel = gravity;
@@ -561,36 +568,11 @@ void ParticleSystem::update(float dt) {
       y[i] += vy[i] * dt;
     }
   }
-  const Motion motion{x,
-                      y,
-                      vx,
-                      vy,
-                      startX,
-                      startY,
-                      column(kDirectionX),
-                      column(kDirectionY),
-                      column(kRadius),
-                      column(kTurnCos),
-                      column(kTurnSin),
-                      column(kDeltaRadius),
-                      column(kRed),
-                      column(kGreen),
-                      column(kBlue),
-                      column(kAlpha),
-                      column(kDeltaRed),
-                      column(kDeltaGreen),
-                      column(kDeltaBlue),
-                      column(kDeltaAlpha),
-                      column(kSize),
-                      column(kRotation),
-                      column(kDeltaSize),
-                      column(kDeltaRotation),
-                      pull.x,
-                      pull.y,
-                      dt,
-                      radiusMode,
-                      pulledApart};
-  moveParticles(motion, n);
+  static constexpr Columns kColumns{
+      kX,        kY,          kVelocityX, kVelocityY,   kStartX, kStartY,    kDirectionX, kDirectionY,
+      kRadius,   kTurnCos,    kTurnSin,   kDeltaRadius, kRed,    kGreen,     kBlue,       kAlpha,
+      kDeltaRed, kDeltaGreen, kDeltaBlue, kDeltaAlpha,  kSize,   kDeltaSize, kRotation,   kDeltaRotation};
+  moveParticles<kColumns>(columns_.data(), stride_, n, Step{pull.x, pull.y, dt, radiusMode, pulledApart});
 
   if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
 }
