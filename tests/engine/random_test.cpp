@@ -44,5 +44,12 @@ TEST(Random, DrawsAreInRangeAndRoughlyUniform) {
   EXPECT_NEAR(below51, 51000, 600);
 }
 
+// Effects draw millions of these: the shortcut must give the very values of the plain formula, or every
+// effect would change its looks.
+TEST(Random, MinusOneToOneIsTwiceTheUnitDrawLessOne) {
+  Random a(777), b(777);
+  for (int i = 0; i < 100000; ++i) ASSERT_EQ(a.nextMinus1To1(), b.nextFloat() * 2.f - 1.f) << i;
+}
+
 }  // namespace
 }  // namespace eng

@@ -23,8 +23,9 @@ class Random {
   }
   // Uniform in [0, 1).
   float nextFloat() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
-  // Uniform in [-1, 1).
-  float nextMinus1To1() { return nextFloat() * 2.f - 1.f; }
+  // Uniform in [-1, 1): nextFloat() * 2 - 1 to the bit, in one multiplication (scaling a 24-bit whole
+  // number by powers of two is exact).
+  float nextMinus1To1() { return static_cast<float>(next() >> 8) * (1.0f / 8388608.0f) - 1.f; }
 
  private:
   static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
