@@ -4,17 +4,13 @@
 
 #include <mutex>
 
+#include "loaded_function.h"
+
 namespace sdlb {
 
 namespace {
 // SDL_image 2's name for the loader, the same in every 2.x release.
 constexpr const char* kLibrary = "libSDL2_image-2.0.so.0";
-
-template <typename F>
-bool find(void* handle, const char* name, F* out) {
-  *out = reinterpret_cast<F>(SDL_LoadFunction(handle, name));
-  return *out != nullptr;
-}
 
 ImageLibrary open() {
   ImageLibrary lib;
@@ -24,8 +20,8 @@ ImageLibrary open() {
     return lib;
   }
   decltype(&::IMG_Init) init = nullptr;
-  if (!find(h, "IMG_Init", &init) || !find(h, "IMG_Load_RW", &lib.Load_RW) ||
-      !find(h, "IMG_SavePNG", &lib.SavePNG)) {
+  if (!loadFunction(h, "IMG_Init", &init) || !loadFunction(h, "IMG_Load_RW", &lib.Load_RW) ||
+      !loadFunction(h, "IMG_SavePNG", &lib.SavePNG)) {
     lib = ImageLibrary();
     lib.why = std::string("cannot load SDL_image: ") + SDL_GetError();
     SDL_UnloadObject(h);

@@ -2,17 +2,13 @@
 
 #include <SDL_loadso.h>
 
+#include "loaded_function.h"
+
 namespace sdlb {
 
 namespace {
 // SDL_mixer 2's name for the loader, the same in every 2.x release.
 constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
-
-template <typename F>
-bool find(void* handle, const char* name, F* out) {
-  *out = reinterpret_cast<F>(SDL_LoadFunction(handle, name));
-  return *out != nullptr;
-}
 }  // namespace
 
 bool MixerLibrary::open(std::string* why) {
@@ -22,17 +18,19 @@ bool MixerLibrary::open(std::string* why) {
     *why = SDL_GetError();
     return false;
   }
-  const bool all = find(h, "Mix_AllocateChannels", &AllocateChannels) &&
-                   find(h, "Mix_CloseAudio", &CloseAudio) && find(h, "Mix_FreeChunk", &FreeChunk) &&
-                   find(h, "Mix_FreeMusic", &FreeMusic) && find(h, "Mix_GroupAvailable", &GroupAvailable) &&
-                   find(h, "Mix_HaltChannel", &HaltChannel) && find(h, "Mix_HaltMusic", &HaltMusic) &&
-                   find(h, "Mix_Init", &Init) && find(h, "Mix_LoadMUS_RW", &LoadMUS_RW) &&
-                   find(h, "Mix_LoadWAV_RW", &LoadWAV_RW) && find(h, "Mix_MasterVolume", &MasterVolume) &&
-                   find(h, "Mix_OpenAudioDevice", &OpenAudioDevice) &&
-                   find(h, "Mix_PlayChannel", &PlayChannel) && find(h, "Mix_PlayMusic", &PlayMusic) &&
-                   find(h, "Mix_QuickLoad_RAW", &QuickLoad_RAW) && find(h, "Mix_Quit", &Quit) &&
-                   find(h, "Mix_SetPanning", &SetPanning) && find(h, "Mix_Volume", &Volume) &&
-                   find(h, "Mix_VolumeMusic", &VolumeMusic);
+  const bool all =
+      loadFunction(h, "Mix_AllocateChannels", &AllocateChannels) &&
+      loadFunction(h, "Mix_CloseAudio", &CloseAudio) && loadFunction(h, "Mix_FreeChunk", &FreeChunk) &&
+      loadFunction(h, "Mix_FreeMusic", &FreeMusic) &&
+      loadFunction(h, "Mix_GroupAvailable", &GroupAvailable) &&
+      loadFunction(h, "Mix_HaltChannel", &HaltChannel) && loadFunction(h, "Mix_HaltMusic", &HaltMusic) &&
+      loadFunction(h, "Mix_Init", &Init) && loadFunction(h, "Mix_LoadMUS_RW", &LoadMUS_RW) &&
+      loadFunction(h, "Mix_LoadWAV_RW", &LoadWAV_RW) && loadFunction(h, "Mix_MasterVolume", &MasterVolume) &&
+      loadFunction(h, "Mix_OpenAudioDevice", &OpenAudioDevice) &&
+      loadFunction(h, "Mix_PlayChannel", &PlayChannel) && loadFunction(h, "Mix_PlayMusic", &PlayMusic) &&
+      loadFunction(h, "Mix_QuickLoad_RAW", &QuickLoad_RAW) && loadFunction(h, "Mix_Quit", &Quit) &&
+      loadFunction(h, "Mix_SetPanning", &SetPanning) && loadFunction(h, "Mix_Volume", &Volume) &&
+      loadFunction(h, "Mix_VolumeMusic", &VolumeMusic);
   if (!all) {
     *why = SDL_GetError();
     SDL_UnloadObject(h);
