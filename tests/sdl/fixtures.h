@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,5 +154,14 @@ class GlCanvas {
   std::vector<SDL_Texture*> images_;
   std::string error_;
 };
+
+// Opens `canvas`, a GlCanvas of w x h, and `gl`, its renderer, in a test; the test skips where there is no
+// display or no OpenGL renderer.
+#define SDLT_OPEN_GL_CANVAS(canvas, gl, w, h)                                 \
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";                  \
+  sdlt::GlCanvas canvas(w, h);                                                \
+  ASSERT_TRUE(canvas.videoUp()) << canvas.error();                            \
+  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error(); \
+  SDL_Renderer* gl = canvas.renderer()
 
 }  // namespace sdlt

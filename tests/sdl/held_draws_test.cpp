@@ -94,12 +94,8 @@ TEST(CutOut, PartsCoverTheRectangleLessTheHoleOnce) {
 }
 
 TEST(HeldDrawsOnOpenGl, ALayerCutAroundLaterOpaqueImagesLooksAsTheWholeCopyUnderThem) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   constexpr int kW = 200, kH = 300;
-  sdlt::GlCanvas canvas(kW, kH);
-  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
-  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
-  SDL_Renderer* gl = canvas.renderer();
+  SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
   // A layer of bright blobs over most of the picture, with empty stretches between them for its tiles.
   SDL_Surface* dust = filled(256, 256, 0);
   for (int y = 0; y < 256; ++y)

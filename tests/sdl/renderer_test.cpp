@@ -487,12 +487,8 @@ TEST_F(SdlRendererTest, AOnePixelImageIsFilledWithItsColourAndClearsThePictureWh
 TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
   // On a GPU renderer a blended copy is cut to the box of the image's visible texels; the picture must be
   // the one the whole image gives.
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   constexpr int kW = 64, kH = 64;
-  sdlt::GlCanvas canvas(kW, kH);
-  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
-  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
-  SDL_Renderer* gl = canvas.renderer();
+  SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
   // Visible texels only in a block off the centre: the box is far smaller than the image.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(s, nullptr, 0);
@@ -570,12 +566,8 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
 TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) {
   // Glow particles piled many deep are drawn into a half-sized image and added to the picture from there;
   // soft as they are, the picture must look as if they were drawn whole. A light batch is drawn as is.
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   constexpr int kW = 128, kH = 128;
-  sdlt::GlCanvas canvas(kW, kH);
-  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
-  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
-  SDL_Renderer* gl = canvas.renderer();
+  SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
   // Soft to its edge, as glow is.
   SDL_Surface* soft = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < 32; ++y) {

@@ -346,11 +346,7 @@ TEST(SdlTextureCache, DecodesFromPackedPixelsOnlyWhereTheyWereMadeFromItsPng) {
 // renderer keeps images prepared from its textures, so it keeps them all); one drawn again uploads anew,
 // from its packed pixels where they match its PNG.
 TEST(SdlTextureCache, ImagesNotDrawnSinceLeaveTheGpuAndUploadAgainFromTheirPackedPixels) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  sdlt::GlCanvas canvas(8, 8);
-  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
-  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
-  SDL_Renderer* gl = canvas.renderer();
+  SDLT_OPEN_GL_CANVAS(canvas, gl, 8, 8);
   TempDir dir, packs;
   writeDisc(dir.file("kept.png"), 8);
   writeDisc(dir.file("gone.png"), 8);

@@ -100,12 +100,8 @@ TEST(VisibleTiles, NoneWhereTheyWouldNotPay) {
 }
 
 TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   constexpr int kW = 200, kH = 300;
-  sdlt::GlCanvas canvas(kW, kH);
-  ASSERT_TRUE(canvas.videoUp()) << canvas.error();
-  if (!canvas.ok()) GTEST_SKIP() << "no OpenGL renderer: " << canvas.error();
-  SDL_Renderer* gl = canvas.renderer();
+  SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
   auto image = eng::makeRef<sdlb::SdlTexture>(dustLike(), "dust", false);
   ASSERT_FALSE(image->tiles().empty());
   auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
