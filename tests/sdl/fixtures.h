@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +103,16 @@ inline SDL_Color colourAt(SDL_Surface* s, int x, int y) {
 
 // A hidden window whose OpenGL renderer draws into a canvas texture, for pictures read back. videoUp() is
 // false where SDL's video does not start; ok() is false where the machine has no OpenGL renderer.
+// The largest difference of one colour channel (blue, green or red) between two pictures of one size.
+inline int worstChannelDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+  int worst = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int shift : {0, 8, 16})
+      worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                       static_cast<int>((b[i] >> shift) & 0xFF)));
+  return worst;
+}
+
 class GlCanvas {
  public:
   GlCanvas(int w, int h) : w_(w), h_(h) {

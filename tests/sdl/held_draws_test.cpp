@@ -137,14 +137,9 @@ TEST(HeldDrawsOnOpenGl, ALayerCutAroundLaterOpaqueImagesLooksAsTheWholeCopyUnder
   SDL_RenderCopyF(gl, wholeButton, nullptr, &big);
   SDL_RenderCopyF(gl, wholeGlow, nullptr, &square);
   const std::vector<Uint32> full = canvas.read();
-  int worst = 0, lit = 0;
-  for (int i = 0; i < kW * kH; ++i) {
-    for (int shift : {0, 8, 16}) {
-      const int a = (cut[i] >> shift) & 0xFF, b = (full[i] >> shift) & 0xFF;
-      worst = std::max(worst, std::abs(a - b));
-    }
-    lit += full[i] != 0xFF141E28u;
-  }
+  const int worst = sdlt::worstChannelDifference(cut, full);
+  int lit = 0;
+  for (int i = 0; i < kW * kH; ++i) lit += full[i] != 0xFF141E28u;
   EXPECT_GT(lit, 10000);
   EXPECT_LE(worst, 2);
 }

@@ -516,14 +516,9 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
     const SDL_FRect dst{32.f - 20.f, 32.f - 20.f, 40.f, 40.f};
     SDL_RenderCopyExF(gl, whole, nullptr, &dst, -degrees, nullptr, SDL_FLIP_NONE);
     const std::vector<Uint32> full = canvas.read();
-    int worst = 0, lit = 0;
-    for (int i = 0; i < kW * kH; ++i) {
-      for (int shift : {0, 8, 16}) {
-        const int a = (cut[i] >> shift) & 0xFF, b = (full[i] >> shift) & 0xFF;
-        worst = std::max(worst, std::abs(a - b));
-      }
-      lit += (full[i] & 0xFF0000u) > 0x300000u;
-    }
+    const int worst = sdlt::worstChannelDifference(cut, full);
+    int lit = 0;
+    for (int i = 0; i < kW * kH; ++i) lit += (full[i] & 0xFF0000u) > 0x300000u;
     EXPECT_GT(lit, 50) << degrees;
     EXPECT_LE(worst, 3) << degrees;
   }
@@ -550,14 +545,9 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
           {pair[k].position.x, kH - pair[k].position.y}, {255, 200, 120, 200}, {pair[k].uv.x, pair[k].uv.y}};
     SDL_RenderGeometry(gl, whole, v, 6, nullptr, 0);
     const std::vector<Uint32> full = canvas.read();
-    int worst = 0, lit = 0;
-    for (int i = 0; i < kW * kH; ++i) {
-      for (int shift : {0, 8, 16}) {
-        const int a = (cut[i] >> shift) & 0xFF, b = (full[i] >> shift) & 0xFF;
-        worst = std::max(worst, std::abs(a - b));
-      }
-      lit += (full[i] & 0xFF0000u) > 0x300000u;
-    }
+    const int worst = sdlt::worstChannelDifference(cut, full);
+    int lit = 0;
+    for (int i = 0; i < kW * kH; ++i) lit += (full[i] & 0xFF0000u) > 0x300000u;
     EXPECT_GT(lit, 50) << "pair, " << degrees;
     EXPECT_LE(worst, 3) << "pair, " << degrees;
   }

@@ -125,14 +125,9 @@ TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
     const SDL_FRect dst{90.f - 128 * k, 140.f - 128 * k, 256 * k, 256 * k};
     SDL_RenderCopyExF(gl, whole, nullptr, &dst, -degrees, nullptr, SDL_FLIP_NONE);
     const std::vector<Uint32> full = canvas.read();
-    int worst = 0, lit = 0;
-    for (int i = 0; i < kW * kH; ++i) {
-      for (int shift : {0, 8, 16}) {
-        const int a = (tiled[i] >> shift) & 0xFF, b = (full[i] >> shift) & 0xFF;
-        worst = std::max(worst, std::abs(a - b));
-      }
-      lit += full[i] != 0xFF141E28u;  // not the clear colour
-    }
+    const int worst = sdlt::worstChannelDifference(tiled, full);
+    int lit = 0;
+    for (int i = 0; i < kW * kH; ++i) lit += full[i] != 0xFF141E28u;  // not the clear colour
     EXPECT_GT(lit, 500) << degrees;
     EXPECT_LE(worst, 2) << degrees;
   }
