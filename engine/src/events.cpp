@@ -52,18 +52,26 @@ struct EventDispatcher::Impl {
   std::vector<size_t> keyed;                                    // registration indices
   int depth = 0;
 
-  // The listeners whose node is in the running scene, the node drawn on top first.
-  std::vector<RefPtr<EventListener>>& ordered(Node* scene) {
-    if (orderedLists.size() <= static_cast<size_t>(depth)) orderedLists.resize(depth + 1);
-    auto& out = orderedLists[depth];
-    out.clear();
-    if (!scene || listeners.empty()) return out;
+  // The order found for orderScene, kept until a listener comes or goes or a node on a listener's path
+  // moves in the tree: the game sends an event every frame, and its nodes come and go elsewhere.
+  std::vector<EventListener*> order;
+  const Node* orderScene = nullptr;
+  bool orderValid = false;
+
+  void findOrder(Node* scene) {
+    order.clear();
+    orderScene = scene;
+    orderValid = true;
+    if (!scene || listeners.empty()) return;
     if (paths.size() < listeners.size()) paths.resize(listeners.size());
     keyed.clear();
     for (size_t i = 0; i < listeners.size(); ++i) {
       auto& path = paths[i];
       path.clear();
-      for (const Node* n = listeners[i]->getNode(); n; n = n->getParent()) path.push_back(n);
+      for (const Node* n = listeners[i]->getNode(); n; n = n->getParent()) {
+        n->onListenerPath_ = true;
+        path.push_back(n);
+      }
       std::reverse(path.begin(), path.end());
       if (!path.empty() && path.front() == scene) keyed.push_back(i);
     }
@@ -72,7 +80,16 @@ struct EventDispatcher::Impl {
       if (drawnBefore(paths[b], paths[a])) return true;
       return !drawnBefore(paths[a], paths[b]) && a < b;
     });
-    for (size_t k : keyed) out.push_back(listeners[k]);
+    for (size_t k : keyed) order.push_back(listeners[k].get());
+  }
+
+  // The listeners whose node is in the running scene, the node drawn on top first.
+  std::vector<RefPtr<EventListener>>& ordered(Node* scene) {
+    if (orderedLists.size() <= static_cast<size_t>(depth)) orderedLists.resize(depth + 1);
+    auto& out = orderedLists[depth];
+    out.clear();
+    if (!orderValid || orderScene != scene) findOrder(scene);
+    for (EventListener* l : order) out.emplace_back(l);
     return out;
   }
 
@@ -122,11 +139,13 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   }
   listener->node_ = node;
   impl_->listeners.emplace_back(listener);
+  impl_->orderValid = false;
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
   if (!listener || !listener->node_) return;
   listener->node_ = nullptr;
+  impl_->orderValid = false;
   std::erase_if(impl_->claims, [&](const Impl::Claim& c) { return c.listener == listener; });
   // Erasing drops our reference; a dispatch in progress holds its own.
   std::erase_if(impl_->listeners, [&](const RefPtr<EventListener>& l) { return l.get() == listener; });
@@ -141,6 +160,10 @@ void EventDispatcher::removeEventListenersForNode(Node* node) {
   for (const auto& l : gone) removeEventListener(l.get());
 }
 
+void EventDispatcher::treeChanged() {
+  impl_->orderValid = false;
+}
+
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches,
                                       Node* runningScene) {
   if (touches.empty()) return;
@@ -151,8 +174,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
   std::vector<bool> swallowed(local.size(), false);
 
   for (const auto& ref : listeners) {
-    auto* l = dynamic_cast<EventListenerTouchOneByOne*>(ref.get());
-    if (!l) continue;
+    if (ref->kind_ != EventListener::Kind::TouchOneByOne) continue;
+    auto* l = static_cast<EventListenerTouchOneByOne*>(ref.get());
     for (size_t i = 0; i < local.size(); ++i) {
       if (swallowed[i] || !live(*l)) continue;
       Touch* t = &local[i];
@@ -182,8 +205,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
   }
   if (rest.empty()) return;
   for (const auto& ref : listeners) {
-    auto* l = dynamic_cast<EventListenerTouchAllAtOnce*>(ref.get());
-    if (!l || !live(*l)) continue;
+    if (ref->kind_ != EventListener::Kind::TouchAllAtOnce || !live(*ref)) continue;
+    auto* l = static_cast<EventListenerTouchAllAtOnce*>(ref.get());
     const auto& fn = phase == TouchPhase::Began   ? l->onTouchesBegan
                      : phase == TouchPhase::Moved ? l->onTouchesMoved
                      : phase == TouchPhase::Ended ? l->onTouchesEnded
@@ -199,8 +222,9 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& a, Node* runningS
   if (listeners.empty()) return;
   Impl::Level level(*impl_);
   for (const auto& ref : listeners) {
-    auto* l = dynamic_cast<EventListenerAcceleration*>(ref.get());
-    if (!l || !live(*l) || !l->onAcceleration) continue;
+    if (ref->kind_ != EventListener::Kind::Acceleration || !live(*ref)) continue;
+    auto* l = static_cast<EventListenerAcceleration*>(ref.get());
+    if (!l->onAcceleration) continue;
     RefPtr<Node> keep(l->getNode());
     l->onAcceleration(a);
   }

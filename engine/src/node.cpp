@@ -41,6 +41,7 @@ RefPtr<Node> Node::create() {
 Node::Node() = default;
 
 Node::~Node() {
+  if (onListenerPath_) listenerPathChanged();
   for (Node* c : children_) {
     if (!c) continue;
     if (c->running_) c->onExit();
@@ -80,6 +81,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
       return;
     }
   }
+  if (child->onListenerPath_) child->listenerPathChanged();
   child->retain();
   child->parent_ = this;
   child->z_ = localZOrder;
@@ -137,6 +139,7 @@ void Node::detachChild(Node* child, bool cleanup) {
   // onExit may itself have removed the child; detach only what is still ours.
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
+  if (child->onListenerPath_) child->listenerPathChanged();
   if (walks_ > 0) {
     *it = nullptr;  // compacted when the outermost walk ends
     ++holes_;
@@ -204,6 +207,7 @@ size_t Node::getChildrenCount() const {
 void Node::setLocalZOrder(int z) {
   if (z == z_) return;
   z_ = z;
+  if (onListenerPath_) listenerPathChanged();
   if (parent_) {
     // A moved child comes after the siblings already at its new z.
     arrival_ = parent_->nextArrival_++;
@@ -214,10 +218,15 @@ void Node::setLocalZOrder(int z) {
 void Node::sortChildrenIfNeeded() const {
   // Re-sorting waits for the walks to end: they hold indices.
   if (!childrenDirty_ || walks_ > 0) return;
+  if (onListenerPath_) listenerPathChanged();
   std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
     return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
   });
   childrenDirty_ = false;
+}
+
+void Node::listenerPathChanged() const {
+  if (Director* d = Director::getInstance()) d->getEventDispatcher().treeChanged();
 }
 
 // --- properties -----------------------------------------------------------------------------------------

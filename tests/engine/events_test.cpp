@@ -52,6 +52,36 @@ TEST_F(EventsTest, TheNodeDrawnOnTopHearsFirst) {
   EXPECT_EQ(log, (std::vector<std::string>{"high:2", "under:2", "later:2", "low:2", "scene:2"}));
 }
 
+// The order is kept between events; every change of the tree above a listener must show in the next one.
+TEST_F(EventsTest, TheOrderFollowsTheTreeFromOneEventToTheNext) {
+  Node* a = addNode();
+  Node* b = addNode();  // arrived later: on top
+  Node* aChild = addNode(a);
+  allAtOnce(aChild, "a");
+  allAtOnce(b, "b");
+  auto heard = [this] {
+    log.clear();
+    send(TouchPhase::Began, {touchAt(1, {1, 1})});
+    return log;
+  };
+  using L = std::vector<std::string>;
+  EXPECT_EQ(heard(), (L{"b:1", "a:1"}));
+  a->setLocalZOrder(1);  // the listener's parent, not its node, changes
+  EXPECT_EQ(heard(), (L{"a:1", "b:1"}));
+  RefPtr<Node> keep(b);
+  b->removeFromParentAndCleanup(false);
+  EXPECT_EQ(heard(), (L{"a:1"}));
+  aChild->addChild(b);  // under the other listener's node: drawn after it
+  EXPECT_EQ(heard(), (L{"b:1", "a:1"}));
+  b->setLocalZOrder(-1);  // now before it
+  EXPECT_EQ(heard(), (L{"a:1", "b:1"}));
+  allAtOnce(addNode(), "late");  // a newcomer on top of everything at z 0 but a (z 1)
+  EXPECT_EQ(heard(), (L{"a:1", "b:1", "late:1"}));
+  auto other = Scene::create();
+  director.replaceScene(other.get());
+  EXPECT_EQ(heard(), L{});
+}
+
 TEST_F(EventsTest, ListenersOutsideTheRunningSceneOrDisabledGetNothing) {
   auto detached = Node::create();
   allAtOnce(detached.get(), "detached");

@@ -2,6 +2,7 @@
 // the node drawn on top first. Listeners of nodes outside the running scene get nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,13 +37,19 @@ class EventListener : public Ref {
 
  protected:
   friend class EventDispatcher;
+  // Which of the listener kinds below this is: a dispatch picks its listeners by it on every event.
+  enum class Kind : uint8_t { Other, TouchAllAtOnce, TouchOneByOne, Acceleration };
+  EventListener() = default;
+  explicit EventListener(Kind kind) : kind_(kind) {}
   Node* node_ = nullptr;
   bool enabled_ = true;
+  Kind kind_ = Kind::Other;
 };
 
 // Gets every touch of an event at once.
 class EventListenerTouchAllAtOnce : public EventListener {
  public:
+  EventListenerTouchAllAtOnce() : EventListener(Kind::TouchAllAtOnce) {}
   static RefPtr<EventListenerTouchAllAtOnce> create();
   using Callback = std::function<void(const std::vector<Touch*>&)>;
   Callback onTouchesBegan;
@@ -55,6 +62,7 @@ class EventListenerTouchAllAtOnce : public EventListener {
 // and end too) from every listener after it.
 class EventListenerTouchOneByOne : public EventListener {
  public:
+  EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
   static RefPtr<EventListenerTouchOneByOne> create();
   std::function<bool(Touch*)> onTouchBegan;
   std::function<void(Touch*)> onTouchMoved;
@@ -69,6 +77,7 @@ class EventListenerTouchOneByOne : public EventListener {
 
 class EventListenerAcceleration : public EventListener {
  public:
+  EventListenerAcceleration() : EventListener(Kind::Acceleration) {}
   static RefPtr<EventListenerAcceleration> create(std::function<void(const Acceleration&)> fn);
   std::function<void(const Acceleration&)> onAcceleration;
 };
@@ -93,6 +102,11 @@ class EventDispatcher {
   void dispatchAcceleration(const Acceleration& a, Node* runningScene);
 
  private:
+  friend class Node;
+  // A node on some listener's path to its root moved in the tree or changed its z-order: the listeners'
+  // order is found again at the next event.
+  void treeChanged();
+
   struct Impl;
   Impl* impl_;
 };

@@ -175,8 +175,11 @@ class Node : public Ref {
  private:
   friend class ActionManager;
   friend class Scheduler;
+  friend class EventDispatcher;
 
   void sortChildrenIfNeeded() const;
+  // Tells the event dispatcher that the order of its listeners may have changed.
+  void listenerPathChanged() const;
   void settleContentSize() const;
   void detachChild(Node* child, bool cleanup);
   template <class Fn>
@@ -194,6 +197,9 @@ class Node : public Ref {
   // The scheduler has held a timer or the frame hook of this node: clean-up of one that never had any,
   // the most of them, skips the scheduler's lists.
   bool scheduled_ = false;
+  // The event dispatcher found a listener's node at or below this one when it last ordered its listeners:
+  // moving this node may change that order. Never cleared: a stale mark costs a needless re-ordering only.
+  mutable bool onListenerPath_ = false;
 
   Vec2 position_;
   Vec2 anchor_;
