@@ -8,7 +8,7 @@
 
 namespace eng {
 
-struct ActionManager::Entry {
+struct detail::ActionEntry {
   Node* target = nullptr;        // retained while the entry is alive; null once it has died
   std::vector<Action*> actions;  // retained; null where one was removed, until the next sweep
   size_t live = 0;
@@ -17,7 +17,6 @@ struct ActionManager::Entry {
 };
 
 ActionManager::ActionManager() {
-  index_.reserve(1024);
   entries_.reserve(1024);
   pending_.reserve(256);
 }
@@ -25,7 +24,9 @@ ActionManager::ActionManager() {
 ActionManager::~ActionManager() {
   // Nodes freed below may ask us to stop their actions; they must find nothing.
   destroying_ = true;
-  index_.clear();
+  for (Entry* e : entries_) {
+    if (e->target) e->target->actionEntry_ = nullptr;
+  }
   ++depth_;
   for (Entry* e : entries_) {
     for (Action*& a : e->actions) {
@@ -43,8 +44,7 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
-  auto it = index_.find(target);
-  return it == index_.end() ? nullptr : it->second;
+  return target ? target->actionEntry_ : nullptr;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -67,7 +67,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     e->live = 0;
     e->holes = false;
     target->retain();
-    index_.emplace(target, e);
+    target->actionEntry_ = e;
     entries_.push_back(e);
   }
   action->retain();
@@ -89,7 +89,7 @@ void ActionManager::detach(Entry* e, size_t slot) {
 }
 
 void ActionManager::retire(Entry* e) {
-  index_.erase(e->target);
+  e->target->actionEntry_ = nullptr;
   pending_.push_back(std::exchange(e->target, nullptr));
   needsSweep_ = true;
 }

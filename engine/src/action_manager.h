@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -11,6 +10,9 @@ namespace eng {
 class Action;
 class Node;
 class Ref;
+namespace detail {
+struct ActionEntry;
+}
 
 class ActionManager {
  public:
@@ -39,7 +41,7 @@ class ActionManager {
   void update(float dt);
 
  private:
-  struct Entry;
+  using Entry = detail::ActionEntry;
 
   Entry* find(const Node* target) const;
   // Drops the action from its slot; the entry dies when its last action goes.
@@ -49,7 +51,6 @@ class ActionManager {
   // Releases what was let go, unless a caller further up the stack is still using it.
   void drain();
 
-  std::unordered_map<const Node*, Entry*> index_;
   std::vector<Entry*> entries_;  // stepping order
   std::vector<std::unique_ptr<Entry>> pool_;
   std::vector<Entry*> free_;

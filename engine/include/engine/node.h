@@ -16,6 +16,9 @@ class Action;
 class Renderer;
 class Scheduler;
 class ActionManager;
+namespace detail {
+struct ActionEntry;
+}
 
 // Repeat counts at or above this never run out.
 inline constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
@@ -200,6 +203,9 @@ class Node : public Ref {
   // The event dispatcher found a listener's node at or below this one when it last ordered its listeners:
   // moving this node may change that order. Never cleared: a stale mark costs a needless re-ordering only.
   mutable bool onListenerPath_ = false;
+  // This node's place in the action manager, null while it has no actions there: asked for on every
+  // action started or stopped and whenever the game counts a node's actions.
+  detail::ActionEntry* actionEntry_ = nullptr;
 
   Vec2 position_;
   Vec2 anchor_;
