@@ -17,8 +17,16 @@ struct Vec2 {
   constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator-() const { return {-x, -y}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
 
   float length() const { return std::sqrt(x * x + y * y); }
@@ -80,12 +88,28 @@ struct AffineTransform {
   Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this ∘ inner: apply inner first, then this.
   AffineTransform concat(const AffineTransform& inner) const {
-    return {a * inner.a + c * inner.b,  b * inner.a + d * inner.b,  a * inner.c + c * inner.d,
-            b * inner.c + d * inner.d,  a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+    return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,        a * inner.c + c * inner.d,
+            b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
   }
   AffineTransform inverse() const;
-  // The axis-aligned box of r after the transform.
-  Rect applyToRect(const Rect& r) const;
+  // The axis-aligned box of r after the transform. Inline and written out corner by corner: collision
+  // checks ask for a box of every moving node every frame.
+  Rect applyToRect(const Rect& r) const {
+    const float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
+    const Vec2 p0 = apply({x0, y0}), p1 = apply({x1, y0}), p2 = apply({x0, y1}), p3 = apply({x1, y1});
+    float minX = p0.x, maxX = p0.x, minY = p0.y, maxY = p0.y;
+    // Plain comparisons: a NaN corner leaves NaN edges behind, never a fault.
+    auto take = [&](Vec2 q) {
+      minX = q.x < minX ? q.x : minX;
+      maxX = q.x > maxX ? q.x : maxX;
+      minY = q.y < minY ? q.y : minY;
+      maxY = q.y > maxY ? q.y : maxY;
+    };
+    take(p1);
+    take(p2);
+    take(p3);
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
 };
 
 }  // namespace eng
