@@ -1,5 +1,6 @@
 #include "engine/draw_node.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "resources/draw_util.h"
@@ -34,28 +35,43 @@ void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color) {
 void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4F fill, float borderWidth,
                            Color4F border) {
   if (!points || count < 3) return;
-  if (fill.a > 0.f) {
+  const bool filled = fill.a > 0.f;
+  const bool bordered = borderWidth > 0.f && border.a > 0.f;
+  // Written in place, the room made once: the game redraws its health bars whenever they change.
+  const size_t first = triangles_.size();
+  const size_t added = (filled ? (count - 2) * 3 : 0) + (bordered ? count * 6 : 0);
+  if (first + added > triangles_.capacity()) triangles_.reserve(std::max(first + added, 2 * first));
+  triangles_.resize(first + added);
+  Vertex* out = triangles_.data() + first;
+  auto triangle = [&out](Vec2 a, Vec2 b, Vec2 c, Color4B color) {
+    out[0] = {a, {}, color};
+    out[1] = {b, {}, color};
+    out[2] = {c, {}, color};
+    out += 3;
+  };
+  if (filled) {
     const Color4B inside = toBytes(fill);
-    for (size_t i = 1; i + 1 < count; ++i) addTriangle(points[0], points[i], points[i + 1], inside);
+    for (size_t i = 1; i + 1 < count; ++i) triangle(points[0], points[i], points[i + 1], inside);
   }
-  if (!(borderWidth > 0.f) || !(border.a > 0.f)) return;
+  if (!bordered) return;
 
+  auto after = [count](size_t i) { return i + 1 == count ? 0 : i + 1; };
   // Outward normals need the winding: positive area is counter-clockwise (y up).
   float area2 = 0.f;
   for (size_t i = 0; i < count; ++i) {
     const Vec2& p = points[i];
-    const Vec2& q = points[(i + 1) % count];
+    const Vec2& q = points[after(i)];
     area2 += p.x * q.y - q.x * p.y;
   }
   const float side = area2 >= 0.f ? 1.f : -1.f;
   auto outward = [&](size_t i) {
-    Vec2 d = normalised(points[(i + 1) % count] - points[i]);
+    Vec2 d = normalised(points[after(i)] - points[i]);
     return Vec2{d.y, -d.x} * side;
   };
-  // Mitred corners: the band is closed, without gaps or overlaps at the joints.
+  // Mitred corners: the band is closed, without gaps or overlaps at the joints. A corner's offset comes
+  // from the normals of the edges before (n0) and after (n1) it.
   const float half = borderWidth * 0.5f;
-  auto offsetAt = [&](size_t i) {
-    Vec2 n0 = outward((i + count - 1) % count), n1 = outward(i);
+  auto offsetAt = [half](Vec2 n0, Vec2 n1) {
     Vec2 m = normalised(n0 + n1);
     float cosHalf = m.x * n1.x + m.y * n1.y;
     // Very sharp corners would send the mitre far out; cap it at four half-widths.
@@ -63,15 +79,21 @@ void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4F fill, float
     return m * len;
   };
   const Color4B band = toBytes(border);
-  Vec2 firstOffset = offsetAt(0);
+  Vec2 normal = outward(0);
+  const Vec2 firstOffset = offsetAt(outward(count - 1), normal);
   Vec2 offset = firstOffset;
   for (size_t i = 0; i < count; ++i) {
-    size_t j = (i + 1) % count;
-    Vec2 nextOffset = j == 0 ? firstOffset : offsetAt(j);
+    const size_t j = after(i);
+    Vec2 nextOffset = firstOffset;
+    if (j != 0) {
+      const Vec2 nextNormal = outward(j);
+      nextOffset = offsetAt(normal, nextNormal);
+      normal = nextNormal;
+    }
     Vec2 innerA = points[i] - offset, outerA = points[i] + offset;
     Vec2 innerB = points[j] - nextOffset, outerB = points[j] + nextOffset;
-    addTriangle(innerA, outerA, outerB, band);
-    addTriangle(innerA, outerB, innerB, band);
+    triangle(innerA, outerA, outerB, band);
+    triangle(innerA, outerB, innerB, band);
     offset = nextOffset;
   }
 }
