@@ -86,6 +86,31 @@ TEST_F(SdlFontCacheTest, RenderedTextCacheStaysBounded) {
   }
 }
 
+TEST_F(SdlFontCacheTest, TextsNobodyHoldsAreKeptOnlyUpToTheirBytes) {
+  // Room for about three idle scores, far fewer than the count allows.
+  const size_t scoreBytes = [&] {
+    sdlb::SdlFontCache probe(dir.path());
+    eng::Texture* t = probe.render("SCORE 100", "Good.ttf", 20);
+    return size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4;
+  }();
+  sdlb::SdlFontCache fonts(dir.path(), 256, sdlb::kSystemFont, 3 * scoreBytes);
+  eng::RefPtr<eng::Texture> shown(fonts.render("SCORE 000", "Good.ttf", 20));
+  for (int score = 100; score < 160; ++score) fonts.render("SCORE " + std::to_string(score), "Good.ttf", 20);
+  EXPECT_LE(fonts.renderedCount(), 5u);
+  // A label still showing its text keeps it cached, however old; so do the latest idle ones.
+  EXPECT_EQ(fonts.render("SCORE 000", "Good.ttf", 20), shown.get());
+  eng::Texture* latest = fonts.render("SCORE 159", "Good.ttf", 20);
+  fonts.render("SCORE 160", "Good.ttf", 20);
+  EXPECT_EQ(fonts.render("SCORE 159", "Good.ttf", 20), latest);
+  // A text bigger than the whole allowance is still given whole, and is the one to go once a newer comes.
+  eng::Texture* huge = fonts.render("A TITLE FAR WIDER THAN ANY SCORE", "Good.ttf", 60);
+  ASSERT_NE(huge, nullptr);
+  EXPECT_GT(static_cast<sdlb::SdlTexture*>(huge)->surface()->w, 0);
+  fonts.render("SCORE 161", "Good.ttf", 20);
+  EXPECT_LE(fonts.renderedCount(), 5u);
+  EXPECT_EQ(fonts.render("SCORE 000", "Good.ttf", 20), shown.get());
+}
+
 TEST_F(SdlFontCacheTest, FontThatFailsToOpenFallsBackAndWarnsOnce) {
   sdlt::writeBytes(dir.file("Broken.ttf"), "not a font at all");
   ASSERT_EQ(::mkfifo(dir.file("Pipe.ttf").c_str(), 0600), 0);  // must not wait for a writer

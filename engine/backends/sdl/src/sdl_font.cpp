@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -45,10 +46,12 @@ size_t codepoints(const std::string& s) {
 }
 }  // namespace
 
-SdlFontCache::SdlFontCache(std::string assetsDir, size_t maxRendered, std::string systemFont)
+SdlFontCache::SdlFontCache(std::string assetsDir, size_t maxRendered, std::string systemFont,
+                           size_t maxIdleBytes)
     : assetsDir_(std::move(assetsDir)),
       systemFont_(std::move(systemFont)),
-      maxRendered_(std::max<size_t>(1, maxRendered)) {}
+      maxRendered_(std::max<size_t>(1, maxRendered)),
+      maxIdleBytes_(maxIdleBytes) {}
 
 bool SdlFontCache::ttfReady() {
   if (ttfTried_) return ttf_.loaded();
@@ -159,11 +162,27 @@ eng::Texture* SdlFontCache::render(const std::string& text, const std::string& f
   auto tex = eng::makeRef<SdlTexture>(s, fontFile, false, std::move(redraw));
   lru_.push_front(Rendered{key, tex});
   index_.emplace(std::move(key), lru_.begin());
+  evict();
+  return tex.get();
+}
+
+void SdlFontCache::evict() {
   while (lru_.size() > maxRendered_) {
     index_.erase(lru_.back().key);
     lru_.pop_back();
   }
-  return tex.get();
+  size_t idle = 0;
+  for (auto it = std::next(lru_.begin()); it != lru_.end();) {
+    const SdlTexture& t = *it->texture;
+    const size_t bytes = size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh()) * 4;
+    if (t.getReferenceCount() > 1 || (idle += bytes) <= maxIdleBytes_) {
+      ++it;
+      continue;
+    }
+    idle -= bytes;
+    index_.erase(it->key);
+    it = lru_.erase(it);
+  }
 }
 
 }  // namespace sdlb

@@ -15,18 +15,23 @@
 namespace sdlb {
 
 inline constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Pixels of rendered texts that nothing shows any more, kept in case they come back: about ten score-sized
+// texts. Each also holds its upload, so a long game of changing scores and pop-ups would otherwise keep
+// hundreds of them.
+inline constexpr size_t kIdleTextBytes = 1000 * 1000;
 
 class SdlFontCache : public eng::FontCache {
  public:
   explicit SdlFontCache(std::string assetsDir, size_t maxRendered = 256,
-                        std::string systemFont = kSystemFont);
+                        std::string systemFont = kSystemFont, size_t maxIdleBytes = kIdleTextBytes);
   ~SdlFontCache() override;
   SdlFontCache(const SdlFontCache&) = delete;
   SdlFontCache& operator=(const SdlFontCache&) = delete;
 
   eng::Size measure(const std::string& text, const std::string& fontFile, float size) override;
   void openFont(const std::string& fontFile, float size) override { font(fontFile, pixelSize(size)); }
-  // Valid until maxRendered other texts have been rendered; hold a reference to keep it longer.
+  // Valid until maxRendered other texts have been rendered, or texts held by nobody else pass maxIdleBytes;
+  // hold a reference to keep it longer.
   eng::Texture* render(const std::string& text, const std::string& fontFile, float size) override;
   size_t renderedCount() const { return lru_.size(); }
 
@@ -41,11 +46,14 @@ class SdlFontCache : public eng::FontCache {
   // An asset name, or a path (the system font); null with why.
   TTF_Font* open(const std::string& file, int px, bool asset, std::string* why);
   static int pixelSize(float size);
+  // Evicts past maxRendered texts, then the least recently used of those held by nobody else past
+  // maxIdleBytes; never the newest.
+  void evict();
   // SDL_ttf, opened on first need; a library that does not open warns once.
   bool ttfReady();
 
   std::string assetsDir_, systemFont_;
-  size_t maxRendered_;
+  size_t maxRendered_, maxIdleBytes_;
   TtfLibrary ttf_;
   bool ttfTried_ = false;
   // Each file's bytes, shared by its sizes; they outlive the fonts, which are closed first.
