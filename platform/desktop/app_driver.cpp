@@ -114,12 +114,24 @@ eng::Scene* Driver::currentScene() const {
   return pending ? pending : director_->getRunningScene();
 }
 
+const Driver::SceneKind& Driver::sceneKind() const {
+  eng::Scene* s = currentScene();
+  if (!s) {
+    sceneKind_ = {};
+  } else if (sceneKind_.scene.get() != s) {
+    sceneKind_.scene = s;
+    sceneKind_.game = dynamic_cast<zen::GameScene*>(s);
+    sceneKind_.menu = dynamic_cast<zen::MenuGame*>(s);
+  }
+  return sceneKind_;
+}
+
 zen::GameScene* Driver::gameScene() const {
-  return dynamic_cast<zen::GameScene*>(currentScene());
+  return sceneKind().game;
 }
 
 zen::MenuGame* Driver::menu() const {
-  return dynamic_cast<zen::MenuGame*>(currentScene());
+  return sceneKind().menu;
 }
 
 void Driver::warn(const Command& c, const std::string& what) {

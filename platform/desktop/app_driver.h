@@ -12,6 +12,7 @@
 
 #include "dump.h"
 #include "engine/events.h"
+#include "engine/ref.h"
 #include "engine/types.h"
 #include "script.h"
 
@@ -85,6 +86,16 @@ class Driver {
   void setField(const Command& c);
   void flushEnds();
   void warn(const Command& c, const std::string& what);
+  // What the current scene is, worked out once per scene: the bot asks every frame, and a dynamic_cast
+  // that fails through the scene's bases costs hundreds of instructions. The weak handle tells a new scene
+  // made at a freed one's address from the one cast.
+  struct SceneKind {
+    eng::WeakPtr<eng::Scene> scene;
+    zen::GameScene* game = nullptr;
+    zen::MenuGame* menu = nullptr;
+  };
+  const SceneKind& sceneKind() const;
+  mutable SceneKind sceneKind_;
 
   DriverConfig config_;
   std::unique_ptr<sdlb::Backend> backend_;

@@ -77,9 +77,19 @@ float halfExtent(const eng::Node* n) {
          0.5f * std::max(b.size.width, b.size.height) * 0.5f;
 }
 
-bool inTopBarOrButtons(const zen::GameScene& g, eng::Vec2 p) {
-  return onTopBar(g, p) || p.y <= g.visibleSize.height - g.playAreaSize.height;
+}  // namespace
+
+Bot::OffLimits::OffLimits(const zen::GameScene& g)
+    : bar(g.upperInfoBar != nullptr),
+      tapBox(topBarTapBox(g)),
+      seenBox(topBarSeenBox(g)),
+      buttonsTop(g.visibleSize.height - g.playAreaSize.height) {}
+
+bool Bot::OffLimits::contains(eng::Vec2 p) const {
+  return (bar && (tapBox.containsPoint(p) || seenBox.containsPoint(p))) || p.y <= buttonsTop;
 }
+
+namespace {
 
 bool selected(const zen::GameScene& g, std::string_view w) {
   return (w == "NORMAL_GUN" && g.normalGunSelected) || (w == "MINIGUN" && g.minigunSelected) ||
@@ -355,7 +365,7 @@ bool Bot::chooseWeapon(const zen::GameScene& g, Driver& d, std::vector<Command>&
   framesSinceChoice_ = 0;
   int ships = 0;
   for (const auto& e : g.enemies)
-    if (zen::isLive(e) && !inTopBarOrButtons(g, e->sprite->getPosition())) ++ships;
+    if (zen::isLive(e) && !offLimits_.contains(e->sprite->getPosition())) ++ships;
   const bool boss = g.currentBoss && g.currentBoss->sprite;
   std::string_view want = "NORMAL_GUN";
   if (boss && g.rocketAmmo > 0)
@@ -390,7 +400,7 @@ void Bot::fire(const zen::GameScene& g, const zen::player& ship, Driver& d, std:
     float best = 1e30f;
     auto consider = [&](const eng::Node* n) {
       const eng::Vec2 p = n->getPosition();
-      if (inTopBarOrButtons(g, p) || p.y > H) return;
+      if (offLimits_.contains(p) || p.y > H) return;
       const float dist = p.distance(at);
       if (dist < best) {
         best = dist;
@@ -422,10 +432,10 @@ void Bot::fire(const zen::GameScene& g, const zen::player& ship, Driver& d, std:
   if (!target) return;
   // A shot at the bar or the buttons would pause or switch weapons instead.
   eng::Vec2 aim = *target;
-  if (inTopBarOrButtons(g, aim)) {
+  if (offLimits_.contains(aim)) {
     const eng::Vec2 dir = aim - at;
     aim = at + dir * 0.5f;
-    if (inTopBarOrButtons(g, aim)) return;
+    if (offLimits_.contains(aim)) return;
   }
 
   int interval = g.bulletBar >= kChargeToFireFreely ? kFramesBetweenShots : kFramesBetweenShotsLowCharge;
@@ -472,6 +482,7 @@ std::vector<Command> Bot::decide(Driver& d) {
   if (!g->gameRunning) return out;
 
   observe(*g);
+  offLimits_ = OffLimits(*g);
   const zen::player* ship = g->playerShip && g->playerShip->sprite ? g->playerShip.get() : nullptr;
   if (!ship) return out;
   steer(*g, *ship, d, out);

@@ -61,6 +61,17 @@ class Bot {
   // The entry of n among nodes (one frame's), looked for from `from` on and then from the start, else
   // nodes.size().
   static size_t find(const std::vector<const eng::Node*>& nodes, const eng::Node* n, size_t from);
+  // Where a tap would pause the game, land on the bar the player sees or press a weapon button: read once a
+  // frame, for every ship and aim tested against it.
+  struct OffLimits {
+    OffLimits() = default;
+    explicit OffLimits(const zen::GameScene& g);
+    bool contains(eng::Vec2 p) const;
+    bool bar = false;
+    eng::Rect tapBox, seenBox;
+    float buttonsTop = 0;
+  };
+  OffLimits offLimits_;
   // Where each live ship will be when a bomb dropped now lands.
   std::vector<eng::Vec2> landings_;
 };
