@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -118,6 +119,79 @@ struct NearThreats {
     return n;
   }
 };
+
+// Where each lane's move puts the ship at each step (by step, then move, so that one threat is tested
+// against every move at once), and the box all of them stay in at each step.
+struct Paths {
+  LaneRows px, py;
+  std::array<float, kSteps> x0, x1, y0, y1;
+};
+
+// The ship's limits: minX, maxX, minY, maxY.
+using Limits = std::array<float, 4>;
+
+// Eight lanes as one value: GCC's vector extension, ymm registers in the AVX2 clone, pairs of xmm ones
+// elsewhere.
+typedef float Eight __attribute__((vector_size(32)));
+constexpr int kEights = kLanes / 8;
+
+// Wider vectors where the processor has them; the clamps and the box's minima and maxima are exact, so
+// the same bits in any width and any order.
+__attribute__((target_clones("avx2", "default"))) void trace(const Lanes& vx, const Lanes& vy, eng::Vec2 at,
+                                                             float dt, const Limits& limits, Paths& p) {
+  // Written out, not as helpers: a helper would pass vectors across a call, whose convention differs
+  // between the clones.
+  const Eight minX = Eight{} + limits[0], maxX = Eight{} + limits[1];
+  const Eight minY = Eight{} + limits[2], maxY = Eight{} + limits[3];
+  Eight x[kEights], y[kEights], ux[kEights], uy[kEights];
+  for (int e = 0; e < kEights; ++e) {
+    x[e] = Eight{} + at.x;
+    y[e] = Eight{} + at.y;
+    Eight u, v;
+    std::memcpy(&u, &vx[8 * e], sizeof u);
+    std::memcpy(&v, &vy[8 * e], sizeof v);
+    ux[e] = u * dt;
+    uy[e] = v * dt;
+  }
+  for (int s = 0; s < kSteps; ++s) {
+    for (int e = 0; e < kEights; ++e) {
+      // std::clamp, lane by lane.
+      const Eight nx = x[e] + ux[e], ny = y[e] + uy[e];
+      const Eight cx = maxX < nx ? maxX : nx, cy = maxY < ny ? maxY : ny;
+      const Eight xe = nx < minX ? minX : cx, ye = ny < minY ? minY : cy;
+      std::memcpy(&p.px[s][8 * e], &xe, sizeof xe);
+      std::memcpy(&p.py[s][8 * e], &ye, sizeof ye);
+      x[e] = xe;
+      y[e] = ye;
+    }
+    Eight lx = x[0], hx = x[0], ly = y[0], hy = y[0];
+    for (int e = 1; e < kEights; ++e) {
+      lx = x[e] < lx ? x[e] : lx;
+      hx = x[e] > hx ? x[e] : hx;
+      ly = y[e] < ly ? y[e] : ly;
+      hy = y[e] > hy ? y[e] : hy;
+    }
+    // The four folded at once, each maximum as the minimum of its negations (positions are never zero, so
+    // which of two equal lanes a fold keeps makes no difference).
+    Eight a = __builtin_shufflevector(lx, -hx, 0, 1, 2, 3, 8, 9, 10, 11);
+    Eight b = __builtin_shufflevector(lx, -hx, 4, 5, 6, 7, 12, 13, 14, 15);
+    const Eight xs = b < a ? b : a;
+    a = __builtin_shufflevector(ly, -hy, 0, 1, 2, 3, 8, 9, 10, 11);
+    b = __builtin_shufflevector(ly, -hy, 4, 5, 6, 7, 12, 13, 14, 15);
+    const Eight ys = b < a ? b : a;
+    a = __builtin_shufflevector(xs, ys, 0, 1, 4, 5, 8, 9, 12, 13);
+    b = __builtin_shufflevector(xs, ys, 2, 3, 6, 7, 10, 11, 14, 15);
+    const Eight fours = b < a ? b : a;
+    a = __builtin_shufflevector(fours, fours, 0, 2, 4, 6, 0, 2, 4, 6);
+    b = __builtin_shufflevector(fours, fours, 1, 3, 5, 7, 1, 3, 5, 7);
+    const Eight ones = b < a ? b : a;
+    const float l0 = ones[0], h0 = -ones[1], l1 = ones[2], h1 = -ones[3];
+    p.x0[s] = l0;
+    p.x1[s] = h0;
+    p.y0[s] = l1;
+    p.y1[s] = h1;
+  }
+}
 
 // How much each lane's move risks, summed over the steps and the close threats: where each threat will be
 // at each step, and how near it may come. A threat that stays clear of a step's whole box cannot touch any
@@ -294,43 +368,18 @@ void Bot::steer(const zen::GameScene& g, const zen::player& ship, Driver& d, std
     moves[17] =
         gap.length() > 1 ? gap * (std::min(speed, gap.length() * 4.f) / gap.length()) : eng::Vec2(0, 0);
 
-    // Where each move puts the ship at each step (by step, then move, so that one threat is tested
-    // against every move at once), and the box all of them stay in. The lanes past the last move only
-    // pad the rows.
-    const float dt = kHorizon / kSteps;
-    LaneRows px, py;
+    // The lanes past the last move only pad the rows: they repeat it.
     Lanes vx, vy;
     for (int m = 0; m < kLanes; ++m) {
       vx[m] = moves[std::min(m, kMoves - 1)].x;
       vy[m] = moves[std::min(m, kMoves - 1)].y;
     }
-    Lanes x, y;
-    x.fill(at.x);
-    y.fill(at.y);
-    for (int s = 0; s < kSteps; ++s)
-      for (int m = 0; m < kLanes; ++m) {
-        px[s][m] = x[m] = std::clamp(x[m] + vx[m] * dt, minX, maxX);
-        py[s][m] = y[m] = std::clamp(y[m] + vy[m] * dt, minY, maxY);
-      }
-    // The padding repeats the last move, so it widens no box.
-    std::array<float, kSteps> x0, x1, y0, y1;
-    for (int s = 0; s < kSteps; ++s) {
-      std::array<float, 4> lx, hx, ly, hy;
-      for (int j = 0; j < 4; ++j) lx[j] = hx[j] = px[s][j], ly[j] = hy[j] = py[s][j];
-      for (int k = 4; k < kLanes; k += 4)
-        for (int j = 0; j < 4; ++j) {
-          lx[j] = px[s][k + j] < lx[j] ? px[s][k + j] : lx[j];
-          hx[j] = px[s][k + j] > hx[j] ? px[s][k + j] : hx[j];
-          ly[j] = py[s][k + j] < ly[j] ? py[s][k + j] : ly[j];
-          hy[j] = py[s][k + j] > hy[j] ? py[s][k + j] : hy[j];
-        }
-      x0[s] = std::min({lx[0], lx[1], lx[2], lx[3]});
-      x1[s] = std::max({hx[0], hx[1], hx[2], hx[3]});
-      y0[s] = std::min({ly[0], ly[1], ly[2], ly[3]});
-      y1[s] = std::max({hy[0], hy[1], hy[2], hy[3]});
-    }
+    const float dt = kHorizon / kSteps;
+    Paths paths;
+    trace(vx, vy, at, dt, {minX, maxX, minY, maxY}, paths);
+    const LaneRows &px = paths.px, &py = paths.py;
 
-    const Lanes danger = dangerOf(px, py, x0, x1, y0, y1, near, dt);
+    const Lanes danger = dangerOf(px, py, paths.x0, paths.x1, paths.y0, paths.y1, near, dt);
 
     float bestCost = 1e30f;
     for (int m = 0; m < kMoves; ++m) {
