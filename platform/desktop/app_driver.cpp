@@ -6,6 +6,7 @@
 #include "app/app_delegate.h"
 #include "app/game_root.h"
 #include "app/menu_game.h"
+#include "app/preload.h"
 #include "desktop_services.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -63,6 +64,8 @@ bool Driver::start(const DriverConfig& config, std::string* error) {
   sdlb::BackendOptions bo;
   bo.logicalSize = config.size;
   bo.assetsDir = config.assetsDir;
+  bo.preloadImages.assign(zen::kPreloadImages.begin(), zen::kPreloadImages.end());
+  bo.firstImages.assign(zen::kFirstPictureImages.begin(), zen::kFirstPictureImages.end());
   backend_ = sdlb::Backend::create(config.backend, bo, error);
   if (!backend_) return false;
 

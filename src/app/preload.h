@@ -92,4 +92,9 @@ inline constexpr std::array<std::string_view, 75> kPreloadImages = {"aboutAuthor
                                                                     "Settings.png",
                                                                     "award.png"};
 
+// What the menu's first picture draws, in the order the menu asks for it (its particles' image with them).
+inline constexpr std::array<std::string_view, 8> kFirstPictureImages = {
+    "menuColor.png", "particle_glow.png", "logo.png",        "title.png",
+    "TapTo.png",     "Start.png",         "aboutAuthor.png", "leaderboard.png"};
+
 }  // namespace zen

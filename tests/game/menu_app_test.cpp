@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/app_delegate.h"
 #include "app/game_root.h"
 #include "app/menu_game.h"
@@ -103,6 +105,14 @@ TEST_F(MenuTest, LaunchPreloadsEverythingAndShowsTheMenu) {
   EXPECT_EQ(
       std::vector<std::string>(textures_->loads.begin(), textures_->loads.begin() + kPreloadImages.size()),
       std::vector<std::string>(kPreloadImages.begin(), kPreloadImages.end()));
+  // A window reads and unpacks the first picture's images ahead: they are what the menu asks for next.
+  std::vector<std::string> asked;  // each once, in order
+  for (auto it = textures_->loads.begin() + kPreloadImages.size(); it != textures_->loads.end(); ++it)
+    if (std::find(asked.begin(), asked.end(), *it) == asked.end()) asked.push_back(*it);
+  std::vector<std::string> first(kFirstPictureImages.begin(), kFirstPictureImages.end());
+  // Without asset files the particles' image, which their effect file names, is not asked for.
+  std::erase(first, "particle_glow.png");
+  EXPECT_EQ(asked, first);
   EXPECT_EQ(d().getAnimationInterval(), 1.0 / 60.0);
   d().step();
   auto* menu = dynamic_cast<MenuGame*>(d().getRunningScene());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -32,6 +33,39 @@ constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
 // How long a new scene runs before the images only the scene before it drew leave the renderer: the menu's
 // in play, the game's in the menu. Anything the new scene shows in its first seconds stays.
 constexpr int kScenePresentsBeforeRelease = 120;
+
+// The images the game will ask for first, read on a second thread while the window opens; the cache is the
+// thread's until it is joined, when this goes. Without a thread the game reads them when it asks.
+class ReadAhead {
+ public:
+  ReadAhead(SdlTextureCache& cache, const BackendOptions& o)
+      : cache_(cache), preload_(o.preloadImages), first_(o.firstImages) {
+    if (preload_.empty() && first_.empty()) return;
+    thread_ = SDL_CreateThread(
+        [](void* self) {
+          static_cast<ReadAhead*>(self)->run();
+          return 0;
+        },
+        "readahead", this);
+  }
+  ~ReadAhead() {
+    if (thread_) SDL_WaitThread(thread_, nullptr);
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+ private:
+  void run() {
+    for (const std::string& file : preload_) cache_.addImage(file);
+    // The cache makes SdlTextures only; asking for the pixels unpacks them.
+    for (const std::string& file : first_) static_cast<SdlTexture*>(cache_.addImage(file))->surface();
+  }
+
+  SdlTextureCache& cache_;
+  const std::vector<std::string>& preload_;
+  const std::vector<std::string>& first_;
+  SDL_Thread* thread_ = nullptr;
+};
 
 }  // namespace
 
@@ -210,7 +244,6 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
     m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!m.sdlRenderer) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
-  m.later = std::make_shared<BackgroundJobs>();
   auto mixer = std::make_unique<MixerAudio>(o.assetsDir, true, m.later, true);
   m.mixer = mixer.get();
   m.audio = std::move(mixer);
@@ -260,13 +293,19 @@ std::unique_ptr<Backend> Backend::create(const std::string& name, const BackendO
   Impl& m = *b->impl_;
   m.opt = o;
   if (!o.assetsDir.empty()) eng::FileUtils::setAssetRoot(o.assetsDir);
-  if (!kind->open(m, fail)) return nullptr;
-  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize, m.offscreen);
-  m.aim = {o.logicalSize.width * 0.5f, o.logicalSize.height * 0.7f};
-  m.lastPoll = SDL_GetTicks64();
+  const bool window = kind->open == openWindow;
+  if (window) m.later = std::make_shared<BackgroundJobs>();
   // The build's packed images, wherever the assets come from: one that does not match its PNG is ignored.
   m.textures =
       std::make_unique<SdlTextureCache>(o.assetsDir, kDecodedImageBudget, m.later, ZEN_PACKED_IMAGES_DIR);
+  {
+    std::optional<ReadAhead> ahead;
+    if (window) ahead.emplace(*m.textures, o);
+    if (!kind->open(m, fail)) return nullptr;
+  }
+  m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer, o.logicalSize, m.offscreen);
+  m.aim = {o.logicalSize.width * 0.5f, o.logicalSize.height * 0.7f};
+  m.lastPoll = SDL_GetTicks64();
   m.fonts = std::make_unique<SdlFontCache>(o.assetsDir);
   return b;
 }

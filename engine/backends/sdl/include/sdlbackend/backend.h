@@ -16,6 +16,10 @@ struct BackendOptions {
   eng::Size logicalSize{640, 1136};  // points; fixed at start
   std::string title = "Zentrova";
   std::string assetsDir;  // asset root for images, fonts and sounds
+  // A window reads these images on a second thread while it opens, in this order, and unpacks those of
+  // firstImages, which its first picture draws: opening is mostly the GL driver loading, on one core.
+  std::vector<std::string> preloadImages = {};
+  std::vector<std::string> firstImages = {};
 };
 
 // Already in scene points (origin bottom-left), after letterboxing.
