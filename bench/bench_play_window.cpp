@@ -9,6 +9,8 @@
 // quads, triangles, draw batches, copies, additive pixels with overlaps, textures first uploaded and the
 // time that took) and, after each picture of the fight, warm-up included, "picture N total MS game MS
 // present MS": game is input and simulation, present is drawing, the driver's work and showing it.
+// With ZEN_PICTURE_SHOTS=DIR:N,N,..., those pictures of the fight (0 is the first timed one) are also saved
+// as DIR/picture-N.png through the renderer's own drawing, untimed, for comparing two builds by eye.
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -125,6 +128,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     stress::start(*g);
+    std::string shotDir;
+    std::vector<int> shots;
+    if (const char* spec = std::getenv("ZEN_PICTURE_SHOTS"); spec && std::strchr(spec, ':')) {
+      const char* colon = std::strchr(spec, ':');
+      shotDir.assign(spec, colon);
+      for (const char* p = colon + 1; *p;) {
+        char* end = nullptr;
+        shots.push_back(static_cast<int>(std::strtol(p, &end, 10)));
+        if (end == p) break;
+        p = *end == ',' ? end + 1 : end;
+      }
+    }
     std::vector<double> times;
     times.reserve(pictures);
     for (int i = -60; i < pictures; ++i) {  // a second to warm up, untimed
@@ -138,6 +153,8 @@ int main(int argc, char** argv) {
       driver.backend().present(driver.director());
       const double c = nowMs();
       if (i >= 0) times.push_back(c - a);
+      if (std::find(shots.begin(), shots.end(), i) != shots.end())
+        driver.backend().renderToPng(driver.director(), shotDir + "/picture-" + std::to_string(i) + ".png");
       if (trace)
         std::fprintf(trace, "picture %d total %.2f game %.2f present %.2f\n", i, c - a, b - a, c - b);
     }
