@@ -553,12 +553,8 @@ TEST(SdlRendererOnOpenGl, ACopyCoversOnlyTheVisibleBoxAndLooksTheSame) {
   }
 }
 
-TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) {
-  // Glow particles piled many deep are drawn into a half-sized image and added to the picture from there;
-  // soft as they are, the picture must look as if they were drawn whole. A light batch is drawn as is.
-  constexpr int kW = 128, kH = 128;
-  SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
-  // Soft to its edge, as glow is.
+// 32 by 32 texels, soft to its edge, as glow is.
+SDL_Surface* softGlow() {
   SDL_Surface* soft = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
@@ -566,7 +562,15 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
       sdlt::setPixel(soft, x, y, Uint32(255 * (1.f - d) * (1.f - d)) << 24 | 0xFFFFFFu);
     }
   }
-  auto glow = eng::makeRef<sdlb::SdlTexture>(soft, "glow", false);
+  return soft;
+}
+
+TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) {
+  // Glow particles piled many deep are drawn into a half-sized image and added to the picture from there;
+  // soft as they are, the picture must look as if they were drawn whole. A light batch is drawn as is.
+  constexpr int kW = 128, kH = 128;
+  SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
+  auto glow = eng::makeRef<sdlb::SdlTexture>(softGlow(), "glow", false);
   auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
   SDL_Texture* whole = canvas.wholeImage(glow->surface(), SDL_BLENDMODE_ADD);
   for (int particles : {3, 60}) {
@@ -609,4 +613,50 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
     EXPECT_LE(worst, particles > 3 ? 10 : 3) << particles;
     EXPECT_LE(off, lit / 20) << particles << ": worst " << worst;
   }
+}
+
+TEST(SdlRendererOnOpenGl, AHalvedPileAddsNothingWhereItDidNotDraw) {
+  // A pile drawn at half resolution is added back only where it drew, and clears only there: a glow left
+  // in the half-sized image by an earlier picture must not show through between two later heaps.
+  constexpr int kW = 256, kH = 256;
+  SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
+  auto glow = eng::makeRef<sdlb::SdlTexture>(softGlow(), "glow", false);
+  auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
+  auto heap = [](std::vector<eng::Vertex>& out, eng::Vec2 at, int particles, float spread) {
+    const eng::Color4B tint{255, 160, 60, 60};
+    for (int i = 0; i < particles; ++i) {
+      const eng::Vec2 c{at.x + static_cast<float>(i * 7 % 13) / 13.f * spread,
+                        at.y + static_cast<float>(i * 11 % 17) / 17.f * spread};
+      const float h = 16.f;
+      const eng::Vec2 bl{c.x - h, c.y - h}, br{c.x + h, c.y - h}, tr{c.x + h, c.y + h}, tl{c.x - h, c.y + h};
+      out.insert(out.end(), {{bl, {0, 1}, tint},
+                             {br, {1, 1}, tint},
+                             {tr, {1, 0}, tint},
+                             {bl, {0, 1}, tint},
+                             {tr, {1, 0}, tint},
+                             {tl, {0, 0}, tint}});
+    }
+  };
+  std::vector<eng::Vertex> everywhere, corners;
+  heap(everywhere, {16, 16}, 400, 224);
+  heap(corners, {24, 24}, 80, 20);
+  heap(corners, {212, 212}, 80, 20);
+  for (const auto* pile : {&everywhere, &corners}) {
+    renderer->beginFrame({20, 30, 40, 255});
+    renderer->drawTriangles(glow.get(), pile->data(), pile->size(), eng::BlendMode::Additive);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->stats().halved, 1u);
+  }
+  const std::vector<Uint32> drawn = canvas.read();
+  int lit = 0, stray = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool heaped = (x < 96 && y > kH - 96) || (x > kW - 96 && y < 96);
+      const bool bare = (drawn[y * kW + x] & 0xFFFFFFu) == 0x141E28u;
+      lit += heaped && !bare;
+      stray += !heaped && !bare;
+    }
+  }
+  EXPECT_GT(lit, 4000);
+  EXPECT_EQ(stray, 0);
 }

@@ -23,6 +23,8 @@ constexpr double kStraightDegrees = 1e-3;
 constexpr int kScratchMargin = 32;
 // An additive batch covering its box this many times over is drawn at half resolution.
 constexpr float kHalfGlowPiles = 2.f;
+// Cells (half pixels a side) of the half-sized glow image that are cleared and added back as a whole.
+constexpr int kGlowCell = 16;
 // Opaque images a held layer is cut around: the game's weapon buttons, with room to spare.
 constexpr size_t kMostHoles = 16;
 
@@ -842,33 +844,102 @@ bool SdlRenderer::drawAtHalf() {
     if (glow_) SDL_DestroyTexture(glow_);
     glow_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     glowW_ = w, glowH_ = h;
+    const size_t cells = static_cast<size_t>((w / kGlowCell + 1) * (h / kGlowCell + 1));
+    glowMarks_.reserve(cells);
+    glowParts_.reserve(cells);
+    glowClears_.reserve(cells);
+    glowOpen_.reserve(cells);
+    glowNext_.reserve(cells);
+    glowQuads_.reserve(6 * cells);
     if (!glow_ || SDL_SetTextureScaleMode(glow_, SDL_ScaleModeLinear) != 0 ||
         SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD) != 0) {
       halfGlow_ = false;
       return false;
     }
   }
+  glowCells(x0, y0, x1, y1);
   SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
   if (SDL_SetRenderTarget(renderer_, glow_) != 0) {
     halfGlow_ = false;
     return false;
   }
   // Opaque black: what it adds is its colour alone, and ADD leaves the picture's alpha as it was. One
-  // pixel more around the box, which scaling up samples.
-  const SDL_Rect clear{std::max(0, x0 - 1), std::max(0, y0 - 1), std::min(w, x1 + 1) - std::max(0, x0 - 1),
-                       std::min(h, y1 + 1) - std::max(0, y0 - 1)};
+  // pixel more around each part, which scaling up samples; the rest holds an older picture's glow.
+  glowClears_.clear();
+  for (const SDL_Rect& r : glowParts_) {
+    const int cx0 = std::max(0, r.x - 1), cy0 = std::max(0, r.y - 1);
+    glowClears_.push_back({cx0, cy0, std::min(w, r.x + r.w + 1) - cx0, std::min(h, r.y + r.h + 1) - cy0});
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderFillRect(renderer_, &clear);
+  SDL_RenderFillRects(renderer_, glowClears_.data(), static_cast<int>(glowClears_.size()));
   for (SDL_Vertex& v : batch_) v.position = {v.position.x * 0.5f, v.position.y * 0.5f};
   SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
   SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetClipRect(renderer_, clipped_ ? &picture_ : nullptr);
-  const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
-  const SDL_Rect to{x0 * 2, y0 * 2, (x1 - x0) * 2, (y1 - y0) * 2};
-  SDL_RenderCopy(renderer_, glow_, &from, &to);
+  // Added back only where the batch drew: a glow's box is mostly empty, and each pixel added costs as
+  // much as a particle's.
+  glowQuads_.clear();
+  const float gw = static_cast<float>(w), gh = static_cast<float>(h);
+  for (const SDL_Rect& r : glowParts_) {
+    const float u0 = static_cast<float>(r.x) / gw, u1 = static_cast<float>(r.x + r.w) / gw;
+    const float v0 = static_cast<float>(r.y) / gh, v1 = static_cast<float>(r.y + r.h) / gh;
+    const float px0 = static_cast<float>(r.x * 2), px1 = static_cast<float>((r.x + r.w) * 2);
+    const float py0 = static_cast<float>(r.y * 2), py1 = static_cast<float>((r.y + r.h) * 2);
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex q[4] = {{{px0, py0}, white, {u0, v0}},
+                             {{px1, py0}, white, {u1, v0}},
+                             {{px1, py1}, white, {u1, v1}},
+                             {{px0, py1}, white, {u0, v1}}};
+    glowQuads_.insert(glowQuads_.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+  }
+  SDL_RenderGeometry(renderer_, glow_, glowQuads_.data(), static_cast<int>(glowQuads_.size()), nullptr, 0);
   ++stats_.halved;
   return true;
+}
+
+void SdlRenderer::glowCells(int x0, int y0, int x1, int y1) {
+  // Which cells of the half-sized image the batch's triangles reach (by their boxes), within its box.
+  const int cols = (x1 - x0 + kGlowCell - 1) / kGlowCell, rows = (y1 - y0 + kGlowCell - 1) / kGlowCell;
+  glowMarks_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+  const auto within = [](float v, int lo, int hi) {
+    return static_cast<int>(std::fmax(static_cast<float>(lo), std::fmin(static_cast<float>(hi), v)));
+  };
+  for (size_t i = 0; i + 2 < batch_.size(); i += 3) {
+    const SDL_FPoint a = batch_[i].position, b = batch_[i + 1].position, c = batch_[i + 2].position;
+    const int lx = within(std::floor(std::min({a.x, b.x, c.x}) * 0.5f), x0, x1 - 1) - x0;
+    const int ly = within(std::floor(std::min({a.y, b.y, c.y}) * 0.5f), y0, y1 - 1) - y0;
+    const int hx = within(std::ceil(std::max({a.x, b.x, c.x}) * 0.5f), x0, x1 - 1) - x0;
+    const int hy = within(std::ceil(std::max({a.y, b.y, c.y}) * 0.5f), y0, y1 - 1) - y0;
+    for (int cy = ly / kGlowCell; cy <= hy / kGlowCell; ++cy)
+      std::fill_n(glowMarks_.begin() + cy * cols + lx / kGlowCell, hx / kGlowCell - lx / kGlowCell + 1, 1);
+  }
+  // Runs of marked cells along each row, a run grown downwards while the next row has the same one.
+  glowParts_.clear();
+  glowOpen_.clear();
+  for (int cy = 0; cy < rows; ++cy) {
+    glowNext_.clear();
+    const int top = y0 + cy * kGlowCell, bottom = std::min(y1, top + kGlowCell);
+    for (int cx = 0; cx < cols;) {
+      if (!glowMarks_[cy * cols + cx]) {
+        ++cx;
+        continue;
+      }
+      const int start = cx;
+      while (cx < cols && glowMarks_[cy * cols + cx]) ++cx;
+      const int left = x0 + start * kGlowCell, right = std::min(x1, x0 + cx * kGlowCell);
+      size_t found = glowParts_.size();
+      for (size_t k : glowOpen_)
+        if (glowParts_[k].x == left && glowParts_[k].w == right - left) found = k;
+      if (found == glowParts_.size()) {
+        glowParts_.push_back({left, top, right - left, bottom - top});
+      } else {
+        glowParts_[found].h = bottom - glowParts_[found].y;
+      }
+      glowNext_.push_back(found);
+    }
+    glowOpen_.swap(glowNext_);
+  }
 }
 
 void SdlRenderer::endFrame() {

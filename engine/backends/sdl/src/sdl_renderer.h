@@ -59,6 +59,9 @@ class SdlRenderer : public eng::Renderer {
   // Draws the batch (additive) at half resolution and adds it to the picture scaled up; false where that
   // does not pay or cannot be done.
   bool drawAtHalf();
+  // Finds the rectangles of glow_ (half pixels, within the batch's box x0..x1, y0..y1) that the batch's
+  // triangles reach, into glowParts_.
+  void glowCells(int x0, int y0, int x1, int y1);
   void clearBatch();
   // Draws the quad with SDL's own rotated copy when it is a plain turned rectangle; false otherwise.
   bool copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w, float h,
@@ -170,6 +173,12 @@ class SdlRenderer : public eng::Renderer {
   bool halfGlow_ = false;
   SDL_Texture* glow_ = nullptr;  // half the target's size, and a pixel around
   int glowW_ = 0, glowH_ = 0;
+  // For drawAtHalf: the cells of glow_ the batch reaches and the rectangles they make, open ones (those
+  // reaching the row above) by index.
+  std::vector<Uint8> glowMarks_;
+  std::vector<SDL_Rect> glowParts_, glowClears_;
+  std::vector<size_t> glowOpen_, glowNext_;
+  std::vector<SDL_Vertex> glowQuads_;
   bool clipped_ = false;  // to the picture, between bars
   SDL_Texture* batchTexture_ = nullptr;
   eng::BlendMode batchBlend_ = eng::BlendMode::Alpha;
