@@ -13,6 +13,7 @@
 #include "background_jobs.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "gl_preload.h"
 #include "headless/recording_audio.h"
 #include "image_library.h"
 #include "mixer_audio.h"
@@ -206,6 +207,8 @@ bool openWindow(Backend::Impl& m, const Fail& fail) {
   // The game takes no typed text, so it needs no compose sequences: without this the input method SDL
   // opens parses the locale's whole compose table (thousands of lines, some 10 ms of every start). A table
   // the user names is kept; nothing started later inherits the empty one.
+  std::optional<GlPreload> gl;
+  if (likelyOpenGl()) gl.emplace();
   const bool emptyCompose = !SDL_getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
   const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (emptyCompose) unsetenv("XCOMPOSEFILE");
