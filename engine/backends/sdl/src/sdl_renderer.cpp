@@ -78,6 +78,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surf
 
 SdlRenderer::~SdlRenderer() {
   if (trace_) std::fclose(trace_);
+  for (auto& [tex, column] : columns_)
+    if (column.texture) SDL_DestroyTexture(column.texture);
   if (scratch_) SDL_DestroyTexture(scratch_);
   SDL_FreeSurface(scratchPixels_);
   if (glow_) SDL_DestroyTexture(glow_);
@@ -180,6 +182,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   const auto& tex = static_cast<const SdlTexture&>(texture);
   if (texture.getPixelsWide() == 1 && texture.getPixelsHigh() == 1 && fillColour(tex, p, c, blend)) return;
   if (!copiesQuads_) noteOpaque(tex);
+  if (!copiesQuads_ && drawColumn(tex, p, c, blend)) return;
   SDL_Texture* t = upload(texture);
   if (!t) return;
   if (drawTiles(tex, t, world, w, h, c, blend, p)) return;
@@ -292,6 +295,47 @@ void SdlRenderer::noteOpaque(const SdlTexture& tex) {
   if (texels >= 9 && texels <= kMostOpaqueTexels)
     if (SDL_Surface* s = const_cast<SdlTexture&>(tex).surface()) o.texels = opaqueTexels(s);
   opaque_[&tex] = std::move(o);
+}
+
+bool SdlRenderer::drawColumn(const SdlTexture& tex, const SDL_FPoint* p, SDL_Color c, eng::BlendMode blend) {
+  auto it = columns_.find(&tex);
+  if (it == columns_.end() || it->second.source.get() != &tex) {
+    // Text changes make new images: forget those gone before the map grows.
+    if (columns_.size() >= 256) {
+      std::erase_if(columns_, [](const auto& e) {
+        if (e.second.source.get()) return false;
+        if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+        return true;
+      });
+      it = columns_.find(&tex);
+    }
+    if (it != columns_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
+    Column column{eng::WeakPtr<SdlTexture>(const_cast<SdlTexture*>(&tex)), {}, nullptr};
+    if (SDL_Surface* s = const_cast<SdlTexture&>(tex).surface()) column.rows = rowColours(s);
+    it = columns_.insert_or_assign(&tex, std::move(column)).first;
+  }
+  Column& column = it->second;
+  if (column.rows.empty()) return false;
+  // Bottom-left, bottom-right, top-left, top-right: upright and unmirrored, its top on a pixel row and one
+  // pixel row a texel row, so that each pixel centre falls on one row's centre, where filtering reads it
+  // alone.
+  if (!(p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[2].x && p[1].x == p[3].x && p[1].x > p[0].x &&
+        p[0].y - p[2].y == static_cast<float>(tex.getPixelsHigh()) && std::floor(p[2].y) == p[2].y))
+    return false;
+  if (!column.texture) {
+    column.texture = columnTexture(renderer_, column.rows);
+    if (!column.texture) {
+      column.rows.clear();
+      return false;
+    }
+  }
+  use(column.texture, blend);
+  const SDL_Vertex v[4] = {{p[2], c, {0, 0}}, {p[3], c, {1, 0}}, {p[1], c, {1, 1}}, {p[0], c, {0, 1}}};
+  const SDL_Vertex first[3] = {v[0], v[1], v[2]}, second[3] = {v[0], v[2], v[3]};
+  queue(first);
+  queue(second);
+  ++stats_.columns;
+  return true;
 }
 
 bool SdlRenderer::opaqueOnScreen(const HeldDraws::Draw& d, Box& out) {

@@ -13,6 +13,7 @@
 #include "engine/renderer.h"
 #include "held_draws.h"
 #include "prepared_images.h"
+#include "row_colours.h"
 #include "sdlbackend/backend.h"
 
 namespace sdlb {
@@ -44,8 +45,9 @@ class SdlRenderer : public eng::Renderer {
 
   struct Stats {
     size_t quads = 0, culled = 0, triangles = 0, batches = 0, copies = 0;
-    size_t halved = 0;  // batches drawn at half resolution
-    size_t hidden = 0;  // tiles of a layer cut around later opaque images
+    size_t halved = 0;   // batches drawn at half resolution
+    size_t hidden = 0;   // tiles of a layer cut around later opaque images
+    size_t columns = 0;  // images drawn from a column of their rows' colours
   };
   // Counts since the last beginFrame.
   const Stats& stats() const { return stats_; }
@@ -76,6 +78,10 @@ class SdlRenderer : public eng::Renderer {
   // The opaque rectangle of an image drawn on a GPU renderer, read before its first upload lets the pixels
   // go.
   void noteOpaque(const SdlTexture& tex);
+  // An image of one colour a row (see rowColours), upright with one texel row on each pixel row, drawn from
+  // a column of its rows' colours sampled at the nearest texel; false where that does not apply. corners as
+  // drawTexture projects them. Its rows are read at its first draw, before the upload lets the pixels go.
+  bool drawColumn(const SdlTexture& tex, const SDL_FPoint* corners, SDL_Color c, eng::BlendMode blend);
   // Where a held draw covers the picture with opaque pixels (whole pixels); false if nowhere known.
   bool opaqueOnScreen(const HeldDraws::Draw& d, Box& out);
   // Queues the layer's tiles on the picture, each cut around holes_.
@@ -147,6 +153,12 @@ class SdlRenderer : public eng::Renderer {
     SDL_Rect texels{};
   };
   std::unordered_map<const SdlTexture*, Opaque> opaque_;
+  struct Column {
+    eng::WeakPtr<SdlTexture> source;
+    std::vector<RowRun> rows;        // empty: not one colour a row
+    SDL_Texture* texture = nullptr;  // made at its first draw on pixel rows
+  };
+  std::unordered_map<const SdlTexture*, Column> columns_;
   // A big layer waiting for the frame's end, and what came after it.
   struct Layer {
     eng::RefPtr<eng::Texture> texture;
