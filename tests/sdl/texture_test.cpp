@@ -4,10 +4,13 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "packed_image.h"
@@ -293,6 +296,101 @@ TEST(PackedImage, UnpacksThePixelsAndBoxOnlyOfTheVeryPngItWasMadeFrom) {
   for (const auto& [what, bytes] : damaged) {
     sdlb::DecodedImage d = sdlb::packed::unpack(bytes);
     EXPECT_EQ(d.surface, nullptr) << what;
+  }
+}
+
+// Two specks in opposite corners of an otherwise clear image: one with visible tiles.
+void writeSpecks(const std::string& path, int side) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if ((x < 5 && y < 5) || (x >= side - 5 && y >= side - 5))
+        sdlt::setPixel(s, x, y, 0xFF000000u | x << 8 | y);
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+
+TEST(PackedImage, GivesThePixelsBandByBandWithTheirTiles) {
+  TempDir dir;
+  constexpr int side = 256;  // two bands
+  writeSpecks(dir.file("specks.png"), side);
+  const std::string png = readAll(dir.file("specks.png"));
+  const sdlb::DecodedImage decoded = sdlb::decodeImage(png);
+  ASSERT_FALSE(decoded.tiles.empty());
+  const std::string p = sdlb::packed::pack(decoded, png, 3);
+  const auto sameTiles = [&](const std::vector<SDL_Rect>& tiles) {
+    return std::equal(tiles.begin(), tiles.end(), decoded.tiles.begin(), decoded.tiles.end(),
+                      [](const SDL_Rect& a, const SDL_Rect& b) { return SDL_RectEquals(&a, &b); });
+  };
+  EXPECT_TRUE(sameTiles(sdlb::packed::unpack(p).tiles));
+  sdlb::DecodedImage described;
+  ASSERT_TRUE(sdlb::packed::describe(p, &described));
+  EXPECT_TRUE(sameTiles(described.tiles));
+  EXPECT_EQ(described.surface, nullptr);
+
+  const std::string whole(static_cast<const char*>(decoded.surface->pixels), side * side * 4);
+  std::string got;
+  int next = 0;
+  EXPECT_TRUE(sdlb::packed::unpackBands(p, [&](const void* px, int y, int n) {
+    EXPECT_EQ(y, next);
+    next = y + n;
+    got.append(static_cast<const char*>(px), size_t(n) * side * 4);
+    return true;
+  }));
+  EXPECT_EQ(got, whole);
+  std::string flipped = p;
+  flipped[p.size() - 40] ^= 0x10;
+  const std::pair<const char*, std::string> damaged[] = {{"empty", ""},
+                                                         {"cut short", p.substr(0, p.size() - 9)},
+                                                         {"a bit flipped in the pixels", flipped},
+                                                         {"with more after it", p + "x"}};
+  auto any = [](const void*, int, int) { return true; };
+  for (const auto& [what, bytes] : damaged) EXPECT_FALSE(sdlb::packed::unpackBands(bytes, any)) << what;
+  EXPECT_FALSE(sdlb::packed::unpackBands(p, [](const void*, int y, int) { return y == 0; }));
+}
+
+// On OpenGL the packed pixels go up a band at a time; damaged ones give the PNG's pixels, unwarned.
+TEST(SdlTextureCache, PackedPixelsUploadToOpenGlInBandsAndDamageGivesThePng) {
+  constexpr int w = 1024, h = 72;  // three bands
+  SDLT_OPEN_GL_CANVAS(canvas, gl, w, h);
+  TempDir dir, packs;
+  SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) sdlt::setPixel(grey, x, y, 0xFF000000u | Uint32(x % 251) << 8 | Uint32(y));
+  IMG_SavePNG(grey, dir.file("grey.png").c_str());
+  sdlt::writePng(dir.file("red.png"), w, h, {255, 0, 0, 255});
+  const std::string png = readAll(dir.file("grey.png"));
+  // Red pixels that claim to come from grey.png show whether the packed file was used.
+  const std::string claims = sdlb::packed::pack(sdlb::decodeImage(readAll(dir.file("red.png"))), png, 3);
+  std::string flipped = claims;
+  flipped[claims.size() - 40] ^= 0x10;
+  const std::vector<Uint32> red(size_t(w) * h, 0xFFFF0000u);
+  std::vector<Uint32> greyPixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) greyPixels.push_back(sdlt::pixelAt(grey, x, y));
+  SDL_FreeSurface(grey);
+  const struct {
+    const char* what;
+    std::string packed;
+    const std::vector<Uint32>& expected;
+  } cases[] = {{"whole", claims, red}, {"a bit flipped in the pixels", flipped, greyPixels}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sdlt::writeBytes(packs.file("grey.png.pixels"), c.packed);
+    LogCatcher log;
+    auto jobs = std::make_shared<sdlb::BackgroundJobs>();
+    sdlb::SdlTextureCache cache(dir.path(), sdlb::kDecodedImageBudget, jobs, packs.path());
+    auto* t = static_cast<sdlb::SdlTexture*>(cache.addImage("grey.png"));
+    jobs->start();
+    auto alive = std::make_shared<int>();
+    SDL_SetRenderDrawColor(gl, 0, 0, 0, 0);
+    SDL_RenderClear(gl);
+    SDL_RenderCopy(gl, t->textureFor(gl, alive), nullptr, nullptr);
+    EXPECT_EQ(sdlt::worstChannelDifference(canvas.read(), c.expected), 0);
+    EXPECT_FALSE(t->isPlaceholder());
+    EXPECT_TRUE(log.warnings.empty());
+    EXPECT_EQ(t->surface(), nullptr);  // let go once uploaded
   }
 }
 

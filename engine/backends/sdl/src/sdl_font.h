@@ -22,8 +22,8 @@ inline constexpr size_t kIdleTextBytes = 1000 * 1000;
 
 class SdlFontCache : public eng::FontCache {
  public:
-  explicit SdlFontCache(std::string assetsDir, size_t maxRendered = 256,
-                        std::string systemFont = kSystemFont, size_t maxIdleBytes = kIdleTextBytes);
+  explicit SdlFontCache(std::string assetsDir, size_t maxRendered = 256, std::string systemFont = kSystemFont,
+                        size_t maxIdleBytes = kIdleTextBytes);
   ~SdlFontCache() override;
   SdlFontCache(const SdlFontCache&) = delete;
   SdlFontCache& operator=(const SdlFontCache&) = delete;

@@ -113,6 +113,9 @@ DecodedImage& DecodedImage::operator=(DecodedImage&& o) noexcept {
   SDL_FreeSurface(surface);
   surface = std::exchange(o.surface, nullptr);
   packed = std::move(o.packed);
+  packedPath = std::move(o.packedPath);
+  packedFromSize = o.packedFromSize;
+  packedFromHash = o.packedFromHash;
   why = std::move(o.why);
   box = o.box;
   visible = o.visible;
@@ -158,6 +161,7 @@ SdlTexture::SdlTexture(int w, int h, std::string path, Pending pending, Reload r
 void SdlTexture::adopt(DecodedImage image) {
   SDL_FreeSurface(surface_);
   surface_ = image.release();
+  packed_ = std::move(image.packed);
   box_ = image.box;
   visible_ = image.visible;
   tiles_ = std::move(image.tiles);
@@ -168,13 +172,16 @@ void SdlTexture::settle() {
   pending_.jobs->finish(pending_.job);
   DecodedImage image = std::move(*pending_.result);
   pending_ = {};
-  if (!image.packed.empty()) {
-    image = packed::unpack(image.packed);
-    image.tiles = visibleTiles(image.surface);  // a pack keeps the box alone
-    // Damaged since it was matched: the PNG says what the pixels are.
-    if (!image.surface && reload_) image = reload_();
+  if (!image.packedPath.empty()) {
+    eng::FileRead r = eng::FileUtils::readPath(image.packedPath, eng::kMaxImageFileBytes);
+    const auto w = static_cast<uint32_t>(width_), h = static_cast<uint32_t>(height_);
+    if (r.ok() && packed::madeFrom(r.bytes, image.packedFromSize, image.packedFromHash, w, h) &&
+        packed::describe(r.bytes, &image))
+      image.packed = std::move(r.bytes);
+    else if (reload_)
+      image = reload_();  // changed since it was matched: the PNG says what the pixels are
   }
-  if (!image.surface) {
+  if (!image.surface && image.packed.empty()) {
     warnPlaceholder(path_, image.why);
     placeholder_ = true;
     reload_ = {};  // the file is known bad: the checker stays
@@ -191,15 +198,35 @@ SdlTexture::~SdlTexture() {
 
 SDL_Surface* SdlTexture::surface() {
   settle();
+  if (!surface_ && !packed_.empty()) unpackHere();
   return surface_;
 }
 
+void SdlTexture::unpackHere() {
+  DecodedImage image = packed::unpack(packed_);
+  packed_ = {};
+  // Damaged since it was matched: the PNG says what the pixels are.
+  if (!image.surface && reload_) image = reload_();
+  if (!image.surface) {
+    warnPlaceholder(path_, image.why);
+    placeholder_ = true;
+    reload_ = {};
+    image = DecodedImage();
+    image.surface = makePlaceholderSurface();
+  }
+  adopt(std::move(image));
+}
+
 namespace {
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 // SDL's software renderer keeps a texture's pixels in memory; a streaming one lets the renderer read them
 // back (to prepare scaled and turned images) without a second copy here.
 SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* surface) {
-  SDL_RendererInfo info;
-  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  const bool software = isSoftware(renderer);
   if (!software || surface->format->format != kFormat || SDL_MUSTLOCK(surface))
     return SDL_CreateTextureFromSurface(renderer, surface);
   SDL_Texture* t = SDL_CreateTexture(renderer, kFormat, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
@@ -210,6 +237,20 @@ SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* surface) {
   return t;
 }
 }  // namespace
+
+SDL_Texture* SdlTexture::uploadPacked(SDL_Renderer* renderer) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, kFormat, SDL_TEXTUREACCESS_STATIC, width_, height_);
+  const bool whole = t && packed::unpackBands(packed_, [&](const void* pixels, int y, int n) {
+                       const SDL_Rect band{0, y, width_, n};
+                       return SDL_UpdateTexture(t, &band, pixels, width_ * 4) == 0;
+                     });
+  if (whole) {
+    packed_ = {};
+    return t;
+  }
+  if (t) SDL_DestroyTexture(t);
+  return nullptr;  // the caller unpacks them, finds the damage and goes to the PNG
+}
 
 bool SdlTexture::dropUpload() {
   if (!texture_ || !reload_ || ownerAlive_.expired() || surface_) return false;
@@ -230,7 +271,9 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_pt
   if (texture_ && !ownerAlive_.expired()) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   settle();
-  if (!surface_ && reload_) {
+  if (!surface_ && !packed_.empty() && !isSoftware(renderer)) texture_ = uploadPacked(renderer);
+  if (!texture_ && !surface_ && !packed_.empty()) unpackHere();
+  if (!texture_ && !surface_ && reload_) {
     DecodedImage again = reload_();
     if (!again.surface) {
       warnPlaceholder(path_, again.why);
@@ -240,7 +283,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, const std::shared_pt
     }
     adopt(std::move(again));
   }
-  texture_ = surface_ ? upload(renderer, surface_) : nullptr;
+  if (!texture_) texture_ = surface_ ? upload(renderer, surface_) : nullptr;
   owner_ = renderer;
   ownerAlive_ = alive;
   if (texture_) {
@@ -295,10 +338,7 @@ SdlTexture::Reload SdlTextureCache::reloadFor(const std::string& file) const {
       eng::FileRead p = eng::FileUtils::readPath(packedPath, eng::kMaxImageFileBytes);
       if (p.ok() && packed::madeFrom(p.bytes, r.bytes, w, h)) {
         DecodedImage d = packed::unpack(p.bytes);
-        if (d.surface) {
-          d.tiles = visibleTiles(d.surface);
-          return d;
-        }
+        if (d.surface) return d;
       }
     }
     // Counted against the budget when first decoded.
@@ -338,7 +378,9 @@ eng::RefPtr<SdlTexture> SdlTextureCache::make(const std::string& file, std::stri
       if (!packedPath.empty()) {
         eng::FileRead r = eng::FileUtils::readPath(packedPath, eng::kMaxImageFileBytes);
         if (r.ok() && packed::madeFrom(r.bytes, bytes, w, h)) {
-          out->packed = std::move(r.bytes);
+          out->packedPath = packedPath;
+          out->packedFromSize = bytes.size();
+          out->packedFromHash = packed::sourceHash(bytes);
           return;
         }
       }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,9 +30,13 @@ struct DecodedImage {
   SDL_Surface* release();
 
   SDL_Surface* surface = nullptr;
-  // Instead of the surface: the pixels packed ahead (packed_image.h), unpacked when first used. They hold a
-  // tenth of the memory while they wait.
+  // Instead of the surface: the pixels packed ahead (packed_image.h), box and tiles set from them; a GPU
+  // renderer takes them a band at a time, so the whole image is never in memory beside its upload.
   std::string packed;
+  // Or where they lie, matched to the PNG of that size and hash: read when first needed, so that what waits
+  // to be drawn holds nothing.
+  std::string packedPath;
+  uint64_t packedFromSize = 0, packedFromHash = 0;
   std::string why;
   std::array<SDL_FPoint, 4> box = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
   bool visible = true;
@@ -60,7 +65,8 @@ class SdlTexture : public eng::Texture {
   SdlTexture(int w, int h, std::string path, Pending pending, Reload reload);
   ~SdlTexture() override;
 
-  // The pixels (decoded now if still to come); null once uploaded when reload can give them again.
+  // The pixels (decoded or unpacked now if still to come); null once uploaded when reload can give them
+  // again.
   SDL_Surface* surface();
   // The bounding box of the visible pixels with one empty texel around them (texture coordinates 0..1,
   // y down, 4 points in order, or none when nothing is visible): outside it every pixel is transparent,
@@ -85,8 +91,13 @@ class SdlTexture : public eng::Texture {
   // Takes the pending decode's result, waiting for it or decoding here.
   void settle();
   void adopt(DecodedImage image);
+  // The packed pixels into surface_, or from reload_ should they be damaged.
+  void unpackHere();
+  // A texture filled from the packed pixels a band at a time; null if they are damaged.
+  SDL_Texture* uploadPacked(SDL_Renderer* renderer);
 
   SDL_Surface* surface_ = nullptr;
+  std::string packed_;  // instead of surface_, see DecodedImage::packed
   std::array<SDL_FPoint, 4> box_ = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
   bool visible_ = true;
   std::vector<SDL_Rect> tiles_;
