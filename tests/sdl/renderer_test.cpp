@@ -565,8 +565,8 @@ SDL_Surface* softGlow() {
   return soft;
 }
 
-TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) {
-  // Glow particles piled many deep are drawn into a half-sized image and added to the picture from there;
+TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnSmallerAndLooksAlike) {
+  // Glow particles piled many deep are drawn into a smaller image and added to the picture from there;
   // soft as they are, the picture must look as if they were drawn whole. A light batch is drawn as is.
   constexpr int kW = 128, kH = 128;
   SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
@@ -606,11 +606,12 @@ TEST(SdlRendererOnOpenGl, AnAdditivePileIsDrawnAtHalfResolutionAndLooksTheSame) 
         d = std::max(d, std::abs(static_cast<int>((drawn[i] >> shift) & 0xFF) -
                                  static_cast<int>((full[i] >> shift) & 0xFF)));
       worst = std::max(worst, d);
-      off += d > 4;
+      off += d > 8;
       lit += (full[i] & 0xFF0000u) > 0x280000u;
     }
+    // A quarter as many pixels across soften the pile's edges by a few levels, some 20 at the most.
     EXPECT_GT(lit, particles > 3 ? 1500 : 200) << particles;
-    EXPECT_LE(worst, particles > 3 ? 10 : 3) << particles;
+    EXPECT_LE(worst, particles > 3 ? 24 : 3) << particles;
     EXPECT_LE(off, lit / 20) << particles << ": worst " << worst;
   }
 }

@@ -21,10 +21,12 @@ constexpr size_t kPreparedBudget = 16u * 1000 * 1000;
 constexpr double kStraightDegrees = 1e-3;
 // Around the picture in the scratch texture, for the texels that straddle its edge once scaled.
 constexpr int kScratchMargin = 32;
-// An additive batch covering its box this many times over is drawn at half resolution.
-constexpr float kHalfGlowPiles = 2.f;
-// Cells (half pixels a side) of the half-sized glow image that are cleared and added back as a whole.
-constexpr int kGlowCell = 16;
+// An additive batch covering its box this many times over (and more than the picture) is drawn smaller.
+constexpr float kGlowPiles = 2.f;
+// How many times smaller, across.
+constexpr int kGlowShrink = 4;
+// Cells (target pixels a side) of the smaller glow image that are cleared and added back as a whole.
+constexpr int kGlowCell = 32;
 // Opaque images a held layer is cut around: the game's weapon buttons, with room to spare.
 constexpr size_t kMostHoles = 16;
 
@@ -68,7 +70,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, eng::Size logicalSize, SDL_Surf
     prepared_ = std::make_unique<PreparedImages>(renderer, kPreparedBudget, given_ || window_);
   }
   clipsFar_ = copiesQuads_;
-  halfGlow_ = !copiesQuads_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  shrinksGlow_ = !copiesQuads_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   setTargetSize(static_cast<int>(logicalSize.width), static_cast<int>(logicalSize.height));
   if (const char* path = std::getenv("ZEN_PICTURE_TRACE"); path && *path && !copiesQuads_) {
     trace_ = std::fopen(path, "a");
@@ -764,7 +766,7 @@ void SdlRenderer::queue(const SDL_Vertex* v) {
   };
   if (!clipsFar_ || (inside(v[0]) && inside(v[1]) && inside(v[2]))) {
     batch_.insert(batch_.end(), v, v + 3);
-    if (halfGlow_) {
+    if (shrinksGlow_) {
       const SDL_FPoint a = v[0].position, b = v[1].position, c = v[2].position;
       batchArea_ += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
       batchBox_[0] = std::min({batchBox_[0], a.x, b.x, c.x});
@@ -854,7 +856,7 @@ void SdlRenderer::flush() {
     SDL_SetTextureAlphaMod(batchTexture_, 255);
   }
   if (trace_ && batchBlend_ == eng::BlendMode::Additive) traced_.additivePixels += batchArea_;
-  if (!(halfGlow_ && batchBlend_ == eng::BlendMode::Additive && batchTexture_ && drawAtHalf()))
+  if (!(shrinksGlow_ && batchBlend_ == eng::BlendMode::Additive && batchTexture_ && drawSmaller()))
     SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
   ++stats_.batches;
   clearBatch();
@@ -868,27 +870,30 @@ void SdlRenderer::clearBatch() {
   batchBox_[2] = batchBox_[3] = std::numeric_limits<float>::lowest();
 }
 
-bool SdlRenderer::drawAtHalf() {
-  // The box the batch covers on the picture, in half pixels (fmin and fmax pass over a NaN).
+bool SdlRenderer::drawSmaller() {
+  // The box the batch covers on the picture (fmin and fmax pass over a NaN).
   const float left = static_cast<float>(picture_.x), top = static_cast<float>(picture_.y);
   const float right = left + static_cast<float>(picture_.w), bottom = top + static_cast<float>(picture_.h);
   const auto within = [](float v, float lo, float hi) { return std::fmax(lo, std::fmin(hi, v)); };
-  const int x0 = static_cast<int>(std::floor(within(batchBox_[0], left, right))) / 2;
-  const int y0 = static_cast<int>(std::floor(within(batchBox_[1], top, bottom))) / 2;
-  const int x1 = (static_cast<int>(std::ceil(within(batchBox_[2], left, right))) + 1) / 2;
-  const int y1 = (static_cast<int>(std::ceil(within(batchBox_[3], top, bottom))) + 1) / 2;
-  if (x1 <= x0 || y1 <= y0) return false;
-  const float box = 4.f * static_cast<float>(x1 - x0) * static_cast<float>(y1 - y0);
+  const int left0 = static_cast<int>(std::floor(within(batchBox_[0], left, right)));
+  const int top0 = static_cast<int>(std::floor(within(batchBox_[1], top, bottom)));
+  const int right0 = static_cast<int>(std::ceil(within(batchBox_[2], left, right)));
+  const int bottom0 = static_cast<int>(std::ceil(within(batchBox_[3], top, bottom)));
+  const float box = 4.f * static_cast<float>((right0 + 1) / 2 - left0 / 2) *
+                    static_cast<float>((bottom0 + 1) / 2 - top0 / 2);
   const float picture = static_cast<float>(picture_.w) * static_cast<float>(picture_.h);
-  // Worth it only where glow piles up: drawing the batch a quarter the size saves more than adding the
-  // box back costs. Soft glow looks the same from half as many pixels across.
-  if (!(batchArea_ > kHalfGlowPiles * box && batchArea_ > picture)) return false;
-  const int w = targetW_ / 2 + 2, h = targetH_ / 2 + 2;
+  // Worth it only where glow piles up: drawing the batch smaller saves more than adding it back costs.
+  // Piled this deep, soft glow looks alike from a quarter as many pixels across, for a sixteenth of them.
+  if (!(box > 0.f && batchArea_ > kGlowPiles * box && batchArea_ > picture)) return false;
+  constexpr int k = kGlowShrink;
+  // The box in the smaller image's pixels.
+  const int x0 = left0 / k, y0 = top0 / k, x1 = (right0 + k - 1) / k, y1 = (bottom0 + k - 1) / k;
+  const int w = targetW_ / k + 2, h = targetH_ / k + 2;
   if (!glow_ || glowW_ != w || glowH_ != h) {
     if (glow_) SDL_DestroyTexture(glow_);
     glow_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     glowW_ = w, glowH_ = h;
-    const size_t cells = static_cast<size_t>((w / kGlowCell + 1) * (h / kGlowCell + 1));
+    const size_t cells = static_cast<size_t>((targetW_ / kGlowCell + 1) * (targetH_ / kGlowCell + 1));
     glowMarks_.reserve(cells);
     glowParts_.reserve(cells);
     glowClears_.reserve(cells);
@@ -897,14 +902,14 @@ bool SdlRenderer::drawAtHalf() {
     glowQuads_.reserve(6 * cells);
     if (!glow_ || SDL_SetTextureScaleMode(glow_, SDL_ScaleModeLinear) != 0 ||
         SDL_SetTextureBlendMode(glow_, SDL_BLENDMODE_ADD) != 0) {
-      halfGlow_ = false;
+      shrinksGlow_ = false;
       return false;
     }
   }
-  glowCells(x0, y0, x1, y1);
+  glowCells(x0, y0, x1, y1, k);
   SDL_Texture* const target = SDL_GetRenderTarget(renderer_);
   if (SDL_SetRenderTarget(renderer_, glow_) != 0) {
-    halfGlow_ = false;
+    shrinksGlow_ = false;
     return false;
   }
   // Opaque black: what it adds is its colour alone, and ADD leaves the picture's alpha as it was. One
@@ -917,7 +922,8 @@ bool SdlRenderer::drawAtHalf() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderFillRects(renderer_, glowClears_.data(), static_cast<int>(glowClears_.size()));
-  for (SDL_Vertex& v : batch_) v.position = {v.position.x * 0.5f, v.position.y * 0.5f};
+  const float shrink = 1.f / static_cast<float>(k);
+  for (SDL_Vertex& v : batch_) v.position = {v.position.x * shrink, v.position.y * shrink};
   SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
   SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetClipRect(renderer_, clipped_ ? &picture_ : nullptr);
@@ -928,8 +934,8 @@ bool SdlRenderer::drawAtHalf() {
   for (const SDL_Rect& r : glowParts_) {
     const float u0 = static_cast<float>(r.x) / gw, u1 = static_cast<float>(r.x + r.w) / gw;
     const float v0 = static_cast<float>(r.y) / gh, v1 = static_cast<float>(r.y + r.h) / gh;
-    const float px0 = static_cast<float>(r.x * 2), px1 = static_cast<float>((r.x + r.w) * 2);
-    const float py0 = static_cast<float>(r.y * 2), py1 = static_cast<float>((r.y + r.h) * 2);
+    const float px0 = static_cast<float>(r.x * k), px1 = static_cast<float>((r.x + r.w) * k);
+    const float py0 = static_cast<float>(r.y * k), py1 = static_cast<float>((r.y + r.h) * k);
     const SDL_Color white{255, 255, 255, 255};
     const SDL_Vertex q[4] = {{{px0, py0}, white, {u0, v0}},
                              {{px1, py0}, white, {u1, v0}},
@@ -942,28 +948,30 @@ bool SdlRenderer::drawAtHalf() {
   return true;
 }
 
-void SdlRenderer::glowCells(int x0, int y0, int x1, int y1) {
-  // Which cells of the half-sized image the batch's triangles reach (by their boxes), within its box.
-  const int cols = (x1 - x0 + kGlowCell - 1) / kGlowCell, rows = (y1 - y0 + kGlowCell - 1) / kGlowCell;
+void SdlRenderer::glowCells(int x0, int y0, int x1, int y1, int k) {
+  // Which cells of the smaller image the batch's triangles reach (by their boxes), within its box.
+  const int cell = kGlowCell / k;
+  const float shrink = 1.f / static_cast<float>(k);
+  const int cols = (x1 - x0 + cell - 1) / cell, rows = (y1 - y0 + cell - 1) / cell;
   glowMarks_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
   const auto within = [](float v, int lo, int hi) {
     return static_cast<int>(std::fmax(static_cast<float>(lo), std::fmin(static_cast<float>(hi), v)));
   };
   for (size_t i = 0; i + 2 < batch_.size(); i += 3) {
     const SDL_FPoint a = batch_[i].position, b = batch_[i + 1].position, c = batch_[i + 2].position;
-    const int lx = within(std::floor(std::min({a.x, b.x, c.x}) * 0.5f), x0, x1 - 1) - x0;
-    const int ly = within(std::floor(std::min({a.y, b.y, c.y}) * 0.5f), y0, y1 - 1) - y0;
-    const int hx = within(std::ceil(std::max({a.x, b.x, c.x}) * 0.5f), x0, x1 - 1) - x0;
-    const int hy = within(std::ceil(std::max({a.y, b.y, c.y}) * 0.5f), y0, y1 - 1) - y0;
-    for (int cy = ly / kGlowCell; cy <= hy / kGlowCell; ++cy)
-      std::fill_n(glowMarks_.begin() + cy * cols + lx / kGlowCell, hx / kGlowCell - lx / kGlowCell + 1, 1);
+    const int lx = within(std::floor(std::min({a.x, b.x, c.x}) * shrink), x0, x1 - 1) - x0;
+    const int ly = within(std::floor(std::min({a.y, b.y, c.y}) * shrink), y0, y1 - 1) - y0;
+    const int hx = within(std::ceil(std::max({a.x, b.x, c.x}) * shrink), x0, x1 - 1) - x0;
+    const int hy = within(std::ceil(std::max({a.y, b.y, c.y}) * shrink), y0, y1 - 1) - y0;
+    for (int cy = ly / cell; cy <= hy / cell; ++cy)
+      std::fill_n(glowMarks_.begin() + cy * cols + lx / cell, hx / cell - lx / cell + 1, 1);
   }
   // Runs of marked cells along each row, a run grown downwards while the next row has the same one.
   glowParts_.clear();
   glowOpen_.clear();
   for (int cy = 0; cy < rows; ++cy) {
     glowNext_.clear();
-    const int top = y0 + cy * kGlowCell, bottom = std::min(y1, top + kGlowCell);
+    const int top = y0 + cy * cell, bottom = std::min(y1, top + cell);
     for (int cx = 0; cx < cols;) {
       if (!glowMarks_[cy * cols + cx]) {
         ++cx;
@@ -971,7 +979,7 @@ void SdlRenderer::glowCells(int x0, int y0, int x1, int y1) {
       }
       const int start = cx;
       while (cx < cols && glowMarks_[cy * cols + cx]) ++cx;
-      const int left = x0 + start * kGlowCell, right = std::min(x1, x0 + cx * kGlowCell);
+      const int left = x0 + start * cell, right = std::min(x1, x0 + cx * cell);
       size_t found = glowParts_.size();
       for (size_t k : glowOpen_)
         if (glowParts_[k].x == left && glowParts_[k].w == right - left) found = k;

@@ -45,7 +45,7 @@ class SdlRenderer : public eng::Renderer {
 
   struct Stats {
     size_t quads = 0, culled = 0, triangles = 0, batches = 0, copies = 0;
-    size_t halved = 0;   // batches drawn at half resolution
+    size_t halved = 0;   // batches drawn at a fraction of the resolution
     size_t hidden = 0;   // tiles of a layer cut around later opaque images
     size_t columns = 0;  // images drawn from a column of their rows' colours
   };
@@ -58,12 +58,12 @@ class SdlRenderer : public eng::Renderer {
   void tracePicture();
   void use(SDL_Texture* texture, eng::BlendMode blend);
   void flush();
-  // Draws the batch (additive) at half resolution and adds it to the picture scaled up; false where that
-  // does not pay or cannot be done.
-  bool drawAtHalf();
-  // Finds the rectangles of glow_ (half pixels, within the batch's box x0..x1, y0..y1) that the batch's
-  // triangles reach, into glowParts_.
-  void glowCells(int x0, int y0, int x1, int y1);
+  // Draws the batch (additive) at a fraction of the resolution and adds it to the picture scaled up; false
+  // where that does not pay or cannot be done.
+  bool drawSmaller();
+  // Finds the rectangles of glow_ (its pixels, k target pixels across each, within the batch's box x0..x1,
+  // y0..y1) that the batch's triangles reach, into glowParts_.
+  void glowCells(int x0, int y0, int x1, int y1, int k);
   void clearBatch();
   // Draws the quad with SDL's own rotated copy when it is a plain turned rectangle; false otherwise.
   bool copy(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w, float h,
@@ -182,10 +182,10 @@ class SdlRenderer : public eng::Renderer {
   float batchArea_ = 0.f;
   float batchBox_[4] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                         std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-  bool halfGlow_ = false;
-  SDL_Texture* glow_ = nullptr;  // half the target's size, and a pixel around
+  bool shrinksGlow_ = false;
+  SDL_Texture* glow_ = nullptr;  // a fraction of the target's size, and a pixel around
   int glowW_ = 0, glowH_ = 0;
-  // For drawAtHalf: the cells of glow_ the batch reaches and the rectangles they make, open ones (those
+  // For drawSmaller: the cells of glow_ the batch reaches and the rectangles they make, open ones (those
   // reaching the row above) by index.
   std::vector<Uint8> glowMarks_;
   std::vector<SDL_Rect> glowParts_, glowClears_;
