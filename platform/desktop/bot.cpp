@@ -205,11 +205,11 @@ __attribute__((target_clones("avx2", "default"))) Lanes dangerOf(const LaneRows&
                                                                  const std::array<float, kSteps>& y0,
                                                                  const std::array<float, kSteps>& y1,
                                                                  NearThreats& near, float dt) {
-  Lanes danger{};
+  // The sums stay in registers, eight lanes a vector, through every step and threat.
+  Eight danger[kEights] = {};
   const size_t padded = near.padded();
   std::array<float, NearThreats::kCapacity> ax, ay;
   std::array<int32_t, NearThreats::kCapacity> passes;
-  std::array<uint8_t, NearThreats::kCapacity> close;
   for (int s = 0; s < kSteps; ++s) {
     // Nearer moments matter more: they are surer, and there is less time to correct them.
     const float weight = 1.f - 0.6f * (s + 1) / kSteps;
@@ -224,24 +224,30 @@ __attribute__((target_clones("avx2", "default"))) Lanes dangerOf(const LaneRows&
       ay[i] = b;
       passes[i] = gx * gx + gy * gy < near.clear2[i] ? 1 : 0;
     }
-    size_t closeCount = 0;
-    for (size_t i = 0; i < near.count; ++i) {
-      close[closeCount] = static_cast<uint8_t>(i);
-      closeCount += passes[i];
+    Eight rx[kEights], ry[kEights], w;
+#pragma GCC unroll 3
+    for (int e = 0; e < kEights; ++e) {
+      std::memcpy(&rx[e], &px[s][8 * e], sizeof(Eight));
+      std::memcpy(&ry[e], &py[s][8 * e], sizeof(Eight));
     }
-    for (size_t c = 0; c < closeCount; ++c) {
-      const size_t i = close[c];
-      const float a = ax[i], b = ay[i], clear2 = near.clear2[i];
-      // Adding zero for a move out of reach leaves its sum as it was.
-      for (int m = 0; m < kLanes; ++m) {
-        const float dx = px[s][m] - a, dy = py[s][m] - b;
-        const float dist2 = dx * dx + dy * dy;
-        const float hit = weight * (2.f - dist2 / clear2);
-        danger[m] += dist2 < clear2 ? hit : 0.f;
+    for (int k = 0; k < 8; ++k) w[k] = weight;
+    for (size_t i = 0; i < near.count; ++i) {
+      if (!passes[i]) continue;
+      Eight a, b, clear2;
+      for (int k = 0; k < 8; ++k) a[k] = ax[i], b[k] = ay[i], clear2[k] = near.clear2[i];
+        // Adding zero for a move out of reach leaves its sum as it was.
+#pragma GCC unroll 3
+      for (int e = 0; e < kEights; ++e) {
+        const Eight dx = rx[e] - a, dy = ry[e] - b;
+        const Eight dist2 = dx * dx + dy * dy;
+        const Eight hit = w * (2.f - dist2 / clear2);
+        danger[e] += dist2 < clear2 ? hit : Eight{};
       }
     }
   }
-  return danger;
+  Lanes sums;
+  std::memcpy(sums.data(), danger, sizeof danger);
+  return sums;
 }
 
 }  // namespace
