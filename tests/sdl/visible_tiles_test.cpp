@@ -133,4 +133,78 @@ TEST(VisibleTilesOnOpenGl, ABigLayerDrawnOverItsTilesLooksAsTheWholeCopy) {
   }
 }
 
+// dustLike with a wide veil of alpha 1 on its right, clear of the blobs: at the game's dust opacity (110)
+// such texels move no pixel by half a level.
+SDL_Surface* veiled() {
+  SDL_Surface* s = dustLike();
+  for (int y = 50; y < 110; ++y)
+    for (int x = 140; x < 256; ++x) sdlt::setPixel(s, x, y, 0x01FF8040u);
+  return s;
+}
+
+TEST(VisibleTiles, TexelsNoMoreVisibleThanTheLimitAreLeftOut) {
+  EXPECT_EQ(sdlb::faintestUnseen(110), 1);
+  EXPECT_EQ(sdlb::faintestUnseen(255), 0);
+  EXPECT_EQ(sdlb::faintestUnseen(40), 3);
+  SDL_Surface* s = veiled();
+  const std::vector<SDL_Rect> all = sdlb::visibleTiles(s), seen = sdlb::visibleTiles(s, 1);
+  ASSERT_FALSE(seen.empty());
+  int missed = 0, veil = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      veil += inside(all, x, y) && !inside(seen, x, y);
+      // Every pixel within a texel of one above the limit is still drawn.
+      if (sdlt::colourAt(s, x, y).a <= 1) continue;
+      for (int ny = std::max(0, y - 1); ny <= std::min(255, y + 1); ++ny)
+        for (int nx = std::max(0, x - 1); nx <= std::min(255, x + 1); ++nx) missed += !inside(seen, nx, ny);
+    }
+  EXPECT_EQ(missed, 0);
+  EXPECT_GT(veil, 100 * 45);  // the veil but for its edges' tiles
+  SDL_FreeSurface(s);
+}
+
+TEST(VisibleTilesOnOpenGl, AFaintLayerLeavesItsFaintestTexelsOutAndLooksTheSame) {
+  constexpr int kW = 200, kH = 300;
+  SDLT_OPEN_GL_CANVAS(canvas, gl, kW, kH);
+  auto image = eng::makeRef<sdlb::SdlTexture>(veiled(), "dust", false);
+  auto renderer = std::make_unique<sdlb::SdlRenderer>(gl, eng::Size{kW, kH});
+  SDL_Texture* whole = canvas.wholeImage(image->surface(), SDL_BLENDMODE_BLEND);
+  // Over busy pixels, for the veil to have something to change; upright, at the dust's opacity.
+  SDL_Surface* busy = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      sdlt::setPixel(
+          busy, x, y,
+          0xFF000000u | Uint32(x * 41 % 256) << 16 | Uint32(y * 3 % 256) << 8 | Uint32(x * y % 256));
+  auto under = eng::makeRef<sdlb::SdlTexture>(busy, "under", false);
+  SDL_Texture* wholeUnder = canvas.wholeImage(under->surface(), SDL_BLENDMODE_BLEND);
+  const float k = 1.7f;
+  renderer->beginFrame({20, 30, 40, 255});
+  renderer->drawTexture(*under, {1, 0, 0, 1, 0, 0}, {kW, kH}, {255, 255, 255, 255}, eng::BlendMode::Alpha);
+  renderer->drawTexture(*image, {k, 0, 0, k, 90.f - 128 * k, 160.f - 128 * k}, {256, 256},
+                        {255, 255, 255, 110}, eng::BlendMode::Alpha);
+  renderer->endFrame();
+  EXPECT_EQ(renderer->stats().faint, 1u);
+  const std::vector<Uint32> tiled = canvas.read();
+  SDL_RenderClear(gl);
+  SDL_RenderCopy(gl, wholeUnder, nullptr, nullptr);
+  const std::vector<Uint32> bare = canvas.read();
+  SDL_SetTextureAlphaMod(whole, 110);
+  const SDL_FRect dst{90.f - 128 * k, 140.f - 128 * k, 256 * k, 256 * k};
+  SDL_RenderCopyF(gl, whole, nullptr, &dst);
+  const std::vector<Uint32> full = canvas.read();
+  EXPECT_LE(sdlt::worstChannelDifference(tiled, full), 2);
+  // Under the veil's middle (texels 150..245 across, 60..100 down), the whole copy changed nothing either.
+  int changed = 0, looked = 0;
+  for (int ty = 60; ty < 100; ++ty)
+    for (int tx = 150; tx < 245; ++tx) {
+      const int x = static_cast<int>(dst.x + (tx + 0.5f) * k), y = static_cast<int>(dst.y + (ty + 0.5f) * k);
+      if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
+      ++looked;
+      changed += full[y * kW + x] != bare[y * kW + x] || tiled[y * kW + x] != bare[y * kW + x];
+    }
+  EXPECT_GT(looked, 1000);
+  EXPECT_EQ(changed, 0);
+}
+
 }  // namespace

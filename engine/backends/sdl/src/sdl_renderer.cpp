@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "sdl_texture.h"
 #include "soft_draw.h"
+#include "visible_tiles.h"
 
 namespace sdlb {
 
@@ -185,6 +186,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
   if (texture.getPixelsWide() == 1 && texture.getPixelsHigh() == 1 && fillColour(tex, p, c, blend)) return;
   if (!copiesQuads_) noteOpaque(tex);
   if (!copiesQuads_ && drawColumn(tex, p, c, blend)) return;
+  if (!copiesQuads_) noteFaint(tex, c, blend);
   SDL_Texture* t = upload(texture);
   if (!t) return;
   if (drawTiles(tex, t, world, w, h, c, blend, p)) return;
@@ -213,7 +215,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::AffineTran
 bool SdlRenderer::drawTiles(const SdlTexture& tex, SDL_Texture* t, const eng::AffineTransform& world, float w,
                             float h, SDL_Color c, eng::BlendMode blend, const SDL_FPoint* p) {
   // SDL's software renderer blits prepared images, which skip transparent texels already.
-  if (copiesQuads_ || blend == eng::BlendMode::None || tex.tiles().empty()) return false;
+  if (copiesQuads_ || blend == eng::BlendMode::None || tilesFor(tex, c, blend).empty()) return false;
   // The spared pixels outweigh the extra edges only on an image drawn big: a layer, or a line of big text.
   const float area = std::abs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y));
   const float picture = static_cast<float>(picture_.w) * static_cast<float>(picture_.h);
@@ -234,7 +236,9 @@ void SdlRenderer::queueTiles(const SdlTexture& tex, SDL_Texture* t, const eng::A
                              float w, float h, SDL_Color c, eng::BlendMode blend) {
   use(t, blend);
   const float tw = static_cast<float>(tex.getPixelsWide()), th = static_cast<float>(tex.getPixelsHigh());
-  for (const SDL_Rect& r : tex.tiles()) {
+  const std::vector<SDL_Rect>& tiles = tilesFor(tex, c, blend);
+  if (&tiles != &tex.tiles()) ++stats_.faint;
+  for (const SDL_Rect& r : tiles) {
     const float u0 = r.x / tw, u1 = (r.x + r.w) / tw, v0 = r.y / th, v1 = (r.y + r.h) / th;
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     SDL_Vertex v[4];
@@ -338,6 +342,33 @@ bool SdlRenderer::drawColumn(const SdlTexture& tex, const SDL_FPoint* p, SDL_Col
   queue(second);
   ++stats_.columns;
   return true;
+}
+
+void SdlRenderer::noteFaint(const SdlTexture& tex, SDL_Color c, eng::BlendMode blend) {
+  // Straight alpha only: premultiplied colour is not scaled by the sampled alpha.
+  if (blend != eng::BlendMode::Alpha || tex.tiles().empty()) return;
+  const int above = faintestUnseen(c.a);
+  if (above < 1) return;
+  auto it = faint_.find(&tex);
+  if (it != faint_.end() && it->second.source.get() == &tex && it->second.above == above) return;
+  if (faint_.size() >= 16) std::erase_if(faint_, [](const auto& e) { return !e.second.source.get(); });
+  Faint f{eng::WeakPtr<SdlTexture>(const_cast<SdlTexture*>(&tex)), 0, {}};
+  if (SDL_Surface* s = const_cast<SdlTexture&>(tex).surface()) {
+    f.tiles = visibleTiles(s, above);
+    if (!f.tiles.empty()) f.above = above;
+  }
+  faint_[&tex] = std::move(f);
+}
+
+const std::vector<SDL_Rect>& SdlRenderer::tilesFor(const SdlTexture& tex, SDL_Color c,
+                                                   eng::BlendMode blend) const {
+  if (blend == eng::BlendMode::Alpha) {
+    const auto it = faint_.find(&tex);
+    if (it != faint_.end() && it->second.source.get() == &tex && it->second.above > 0 &&
+        it->second.above == faintestUnseen(c.a))
+      return it->second.tiles;
+  }
+  return tex.tiles();
 }
 
 bool SdlRenderer::opaqueOnScreen(const HeldDraws::Draw& d, Box& out) {

@@ -48,6 +48,7 @@ class SdlRenderer : public eng::Renderer {
     size_t halved = 0;   // batches drawn at a fraction of the resolution
     size_t hidden = 0;   // tiles of a layer cut around later opaque images
     size_t columns = 0;  // images drawn from a column of their rows' colours
+    size_t faint = 0;    // layers drawn without the tiles of their faintest texels
   };
   // Counts since the last beginFrame.
   const Stats& stats() const { return stats_; }
@@ -82,6 +83,11 @@ class SdlRenderer : public eng::Renderer {
   // a column of its rows' colours sampled at the nearest texel; false where that does not apply. corners as
   // drawTexture projects them. Its rows are read at its first draw, before the upload lets the pixels go.
   bool drawColumn(const SdlTexture& tex, const SDL_FPoint* corners, SDL_Color c, eng::BlendMode blend);
+  // For a layer drawn faint enough that its faintest texels change no pixel (see faintestUnseen), its tiles
+  // without them, found at its first draw at that opacity, before the upload lets the pixels go.
+  void noteFaint(const SdlTexture& tex, SDL_Color c, eng::BlendMode blend);
+  // The tiles a layer drawn so must cover: those noteFaint found, else the image's own.
+  const std::vector<SDL_Rect>& tilesFor(const SdlTexture& tex, SDL_Color c, eng::BlendMode blend) const;
   // Where a held draw covers the picture with opaque pixels (whole pixels); false if nowhere known.
   bool opaqueOnScreen(const HeldDraws::Draw& d, Box& out);
   // Queues the layer's tiles on the picture, each cut around holes_.
@@ -159,6 +165,12 @@ class SdlRenderer : public eng::Renderer {
     SDL_Texture* texture = nullptr;  // made at its first draw on pixel rows
   };
   std::unordered_map<const SdlTexture*, Column> columns_;
+  struct Faint {
+    eng::WeakPtr<SdlTexture> source;
+    int above = 0;  // the alpha its tiles leave out, or 0 for none found
+    std::vector<SDL_Rect> tiles;
+  };
+  std::unordered_map<const SdlTexture*, Faint> faint_;
   // A big layer waiting for the frame's end, and what came after it.
   struct Layer {
     eng::RefPtr<eng::Texture> texture;

@@ -4,7 +4,7 @@
 
 namespace sdlb {
 
-std::vector<SDL_Rect> visibleTiles(const SDL_Surface* s) {
+std::vector<SDL_Rect> visibleTiles(const SDL_Surface* s, int alphaAbove) {
   constexpr int tile = kVisibleTile;
   std::vector<SDL_Rect> rects;
   if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return rects;
@@ -29,20 +29,22 @@ std::vector<SDL_Rect> visibleTiles(const SDL_Surface* s) {
   };
   std::vector<Uint16> flags(static_cast<size_t>(cols) * rows, 0);
   bool seen = false;
+  // Alpha is the top byte: a texel counts when it is above this whatever its colour.
+  const Uint32 limit = static_cast<Uint32>(std::clamp(alphaAbove, 0, 255)) << 24 | 0xFFFFFFu;
   for (int y = 0; y < h; ++y) {
     const Uint32* p = row(y);
     const int ty = y / tile, ry = y - ty * tile, last = std::min(tile, h - ty * tile) - 1;
     for (int tx = 0; tx < cols; ++tx) {
       const Uint32* seg = p + tx * tile;
       const int n = std::min(tile, w - tx * tile);
-      Uint32 any = 0;
+      Uint32 most = 0;
       if (n == tile) {
-        for (int i = 0; i < tile; ++i) any |= seg[i];
+        for (int i = 0; i < tile; ++i) most = std::max(most, seg[i]);
       } else {
-        for (int i = 0; i < n; ++i) any |= seg[i];
+        for (int i = 0; i < n; ++i) most = std::max(most, seg[i]);
       }
-      if (!(any >> 24)) continue;
-      const bool first = seg[0] >> 24, end = seg[n - 1] >> 24;
+      if (most <= limit) continue;
+      const bool first = seg[0] > limit, end = seg[n - 1] > limit;
       Uint16& f = flags[static_cast<size_t>(ty) * cols + tx];
       f |= kAny | (first ? kLeft : 0) | (end ? kRight : 0);
       if (ry == 0) f |= kTop | (first ? kTL : 0) | (end ? kTR : 0);
