@@ -328,6 +328,13 @@ TEST(PackedImage, GivesThePixelsBandByBandWithTheirTiles) {
   ASSERT_TRUE(sdlb::packed::describe(p, &described));
   EXPECT_TRUE(sameTiles(described.tiles));
   EXPECT_EQ(described.surface, nullptr);
+  // Whether a row holds two colours is told without the pixels.
+  EXPECT_TRUE(described.rowsDiffer);
+  sdlt::writePng(dir.file("plain.png"), 40, 40, {10, 20, 30, 255});
+  const std::string plain = readAll(dir.file("plain.png"));
+  sdlb::DecodedImage plainRows;
+  ASSERT_TRUE(sdlb::packed::describe(sdlb::packed::pack(sdlb::decodeImage(plain), plain, 3), &plainRows));
+  EXPECT_FALSE(plainRows.rowsDiffer);
 
   const std::string whole(static_cast<const char*>(decoded.surface->pixels), side * side * 4);
   std::string got;

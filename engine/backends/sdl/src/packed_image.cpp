@@ -8,7 +8,7 @@
 namespace sdlb::packed {
 
 namespace {
-constexpr char kMagic[4] = {'Z', 'P', 'X', '3'};
+constexpr char kMagic[4] = {'Z', 'P', 'X', '4'};
 constexpr uint32_t kMaxSide = 16384;
 // The pixels go in bands of about this many bytes, each its own zstd frame: a band unpacks straight into a
 // buffer of its size, where one frame for the whole image would need a window as large as the image.
@@ -19,7 +19,7 @@ constexpr size_t kBandBytes = 128 * 1024;
 struct Header {
   char magic[4];
   uint32_t w, h;
-  uint32_t visible;
+  uint32_t flags;
   uint64_t sourceSize, sourceHash;
   float box[8];
   uint32_t tiles;
@@ -27,9 +27,20 @@ struct Header {
 };
 static_assert(sizeof(Header) == 72);
 
+constexpr uint32_t kVisible = 1, kRowsOneColour = 2;
+
 struct Tile {
   int32_t x, y, w, h;
 };
+
+bool rowsOneColour(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 1; x < s->w; ++x)
+      if (p[x] != p[0]) return false;
+  }
+  return true;
+}
 
 bool readHeader(std::string_view packed, Header* h) {
   if (packed.size() < sizeof(Header)) return false;
@@ -78,7 +89,7 @@ std::string pack(const DecodedImage& image, std::string_view png, int level) {
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.w = static_cast<uint32_t>(s->w);
   h.h = static_cast<uint32_t>(s->h);
-  h.visible = image.visible;
+  h.flags = (image.visible ? kVisible : 0u) | (rowsOneColour(s) ? kRowsOneColour : 0u);
   h.sourceSize = png.size();
   h.sourceHash = sourceHash(png);
   for (int i = 0; i < 4; ++i) h.box[2 * i] = image.box[i].x, h.box[2 * i + 1] = image.box[i].y;
@@ -123,7 +134,8 @@ bool madeFrom(std::string_view packed, uint64_t pngSize, uint64_t pngHash, uint3
 bool describe(std::string_view packed, DecodedImage* d) {
   Header head;
   if (!readHeader(packed, &head)) return false;
-  d->visible = head.visible != 0;
+  d->visible = head.flags & kVisible;
+  d->rowsDiffer = !(head.flags & kRowsOneColour);
   for (int i = 0; i < 4; ++i) d->box[i] = {head.box[2 * i], head.box[2 * i + 1]};
   d->tiles.resize(head.tiles);
   for (size_t i = 0; i < head.tiles; ++i) {

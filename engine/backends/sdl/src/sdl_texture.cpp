@@ -120,6 +120,7 @@ DecodedImage& DecodedImage::operator=(DecodedImage&& o) noexcept {
   box = o.box;
   visible = o.visible;
   tiles = std::move(o.tiles);
+  rowsDiffer = o.rowsDiffer;
   return *this;
 }
 
@@ -165,6 +166,7 @@ void SdlTexture::adopt(DecodedImage image) {
   box_ = image.box;
   visible_ = image.visible;
   tiles_ = std::move(image.tiles);
+  rowsDiffer_ = image.rowsDiffer;
 }
 
 void SdlTexture::settle() {

@@ -41,6 +41,8 @@ struct DecodedImage {
   std::array<SDL_FPoint, 4> box = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
   bool visible = true;
   std::vector<SDL_Rect> tiles;  // see visibleTiles
+  // Known, without looking at the pixels, to hold a row of two colours (a pack tells).
+  bool rowsDiffer = false;
 };
 
 // An image file's pixels as the cache decodes them, held to no budget.
@@ -73,6 +75,12 @@ class SdlTexture : public eng::Texture {
   // so blended drawing only needs to cover it. The whole picture until the pixels are known.
   const SDL_FPoint* box() const { return box_.data(); }
   int boxPoints() const { return visible_ ? 4 : 0; }
+  // True when some row is known to hold two colours without the pixels being unpacked for it; false is
+  // not knowing.
+  bool rowsDiffer() {
+    settle();
+    return rowsDiffer_;
+  }
   // For a big image, the parts of it blended drawing must cover (see visibleTiles); empty otherwise.
   const std::vector<SDL_Rect>& tiles() const { return tiles_; }
   // The texture on this renderer, created on first use; null if the upload fails. alive tells whether
@@ -101,6 +109,7 @@ class SdlTexture : public eng::Texture {
   std::array<SDL_FPoint, 4> box_ = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
   bool visible_ = true;
   std::vector<SDL_Rect> tiles_;
+  bool rowsDiffer_ = false;
   Pending pending_;
   Reload reload_;
   SDL_Renderer* owner_ = nullptr;
