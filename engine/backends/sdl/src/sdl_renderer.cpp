@@ -317,7 +317,9 @@ bool SdlRenderer::drawColumn(const SdlTexture& tex, const SDL_FPoint* p, SDL_Col
     }
     if (it != columns_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
     Column column{eng::WeakPtr<SdlTexture>(const_cast<SdlTexture*>(&tex)), {}, nullptr};
-    if (SDL_Surface* s = const_cast<SdlTexture&>(tex).surface()) column.rows = rowColours(s);
+    // Where its pack tells a row holds two colours, unpacking it whole here would only cost memory.
+    auto& t = const_cast<SdlTexture&>(tex);
+    if (SDL_Surface* s = t.rowsDiffer() ? nullptr : t.surface()) column.rows = rowColours(s);
     it = columns_.insert_or_assign(&tex, std::move(column)).first;
   }
   Column& column = it->second;
