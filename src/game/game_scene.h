@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/director.h"
@@ -194,6 +195,8 @@ class GameScene : public eng::Scene, public GameState {
   // The level timer's last text, by its twoDigitKey: the frames in between format nothing.
   int32_t levelTimeKey_ = -1;
   std::string levelTimeText_;
+  // Every level counts down through the same texts: each is formatted once a game, found by its key.
+  std::unordered_map<int32_t, std::string> levelTimeTexts_;
   SessionValues ownSession_;
 };
 

@@ -42,7 +42,13 @@ void GameScene::tickToNextLevelTime(float elapsed) {
   const int32_t key = twoDigitKey(timeToNextLevel);
   if (key >= 0 && key == levelTimeKey_ && levelTimeLabel->getString() == levelTimeText_) return;
   levelTimeKey_ = key;
-  levelTimeText_ = setPrecision(timeToNextLevel, 2);
+  if (key >= 0) {
+    const auto [known, fresh] = levelTimeTexts_.try_emplace(key);
+    if (fresh) known->second = setPrecision(timeToNextLevel, 2);
+    levelTimeText_ = known->second;
+  } else {
+    levelTimeText_ = setPrecision(timeToNextLevel, 2);
+  }
   if (levelTimeText_ != levelTimeLabel->getString()) levelTimeLabel->setString(levelTimeText_);
 }
 

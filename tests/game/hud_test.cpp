@@ -91,6 +91,19 @@ TEST_F(HudTest, LevelTimeReadsFifteenUntilTheFirstFrame) {
   EXPECT_EQ(g->levelTimeLabel->getString(), "12");
 }
 
+TEST_F(HudTest, LevelTimeShowsItsOwnTextOnEveryFrameOfEveryCountdown) {
+  GameScene* g = start({640, 1136});
+  // The second countdown meets the texts the first one made.
+  for (int countdown = 0; countdown < 2; ++countdown) {
+    g->timeToNextLevel = 12.f;
+    while (g->timeToNextLevel > -0.1f) {
+      g->tickToNextLevelTime(0.0137f);
+      ASSERT_EQ(g->levelTimeLabel->getString(), g->setPrecision(g->timeToNextLevel, 2))
+          << "countdown " << countdown << " at " << g->timeToNextLevel;
+    }
+  }
+}
+
 TEST_F(HudTest, HudDrawsAboveTheBackgroundParticlesAndBelowTheDust) {
   GameScene* g = start({640, 1136});
   const auto& kids = g->getChildren();
