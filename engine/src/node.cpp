@@ -231,11 +231,6 @@ void Node::listenerPathChanged() const {
 
 // --- properties -----------------------------------------------------------------------------------------
 
-void Node::setPosition(Vec2 p) {
-  position_ = p;
-  transformDirty_ = true;
-}
-
 void Node::setAnchorPoint(Vec2 a) {
   anchor_ = a;
   transformDirty_ = true;
@@ -276,8 +271,7 @@ void Node::setRotation(float degrees) {
 
 // --- geometry -------------------------------------------------------------------------------------------
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-  if (!transformDirty_) return transform_;
+const AffineTransform& Node::updateTransform() const {
   // Most nodes that move keep their angle: the sine and cosine are kept for it.
   if (!(rotation_ == termsFor_)) {
     rotationTerms(rotation_, cos_, sin_);
@@ -310,7 +304,7 @@ AffineTransform Node::getWorldToNodeTransform() const {
   return getNodeToWorldTransform().inverse();
 }
 
-Rect Node::getBoundingBox() const {
+Rect Node::updateBoundingBox() const {
   const AffineTransform& t = getNodeToParentTransform();
   if (boxDirty_) {
     const Size& size = getContentSize();

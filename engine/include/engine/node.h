@@ -69,7 +69,10 @@ class Node : public Ref {
   bool isRunning() const { return running_; }
 
   // --- properties ---------------------------------------------------------------------------------------
-  void setPosition(Vec2 p);
+  void setPosition(Vec2 p) {
+    position_ = p;
+    transformDirty_ = true;
+  }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   const Vec2& getPosition() const { return position_; }
   float getPositionX() const { return position_.x; }
@@ -112,11 +115,14 @@ class Node : public Ref {
 
   // --- geometry -----------------------------------------------------------------------------------------
   // Content coordinates to parent coordinates: anchor, scale, rotation, then position.
-  const AffineTransform& getNodeToParentTransform() const;
+  // Inline where nothing changed: collision checks ask for boxes many times a frame.
+  const AffineTransform& getNodeToParentTransform() const {
+    return transformDirty_ ? updateTransform() : transform_;
+  }
   AffineTransform getNodeToWorldTransform() const;
   AffineTransform getWorldToNodeTransform() const;
   // The axis-aligned box, in the parent's coordinates, of the content rectangle after the transform.
-  Rect getBoundingBox() const;
+  Rect getBoundingBox() const { return transformDirty_ || boxDirty_ ? updateBoundingBox() : box_; }
   Vec2 convertToNodeSpace(Vec2 worldPoint) const;
   Vec2 convertToWorldSpace(Vec2 nodePoint) const;
 
@@ -181,6 +187,8 @@ class Node : public Ref {
   friend class EventDispatcher;
 
   void sortChildrenIfNeeded() const;
+  const AffineTransform& updateTransform() const;
+  Rect updateBoundingBox() const;
   // Tells the event dispatcher that the order of its listeners may have changed.
   void listenerPathChanged() const;
   void settleContentSize() const;
