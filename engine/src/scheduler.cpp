@@ -57,18 +57,15 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 }
 
 void Scheduler::scheduleUpdate(Node* target) {
-  if (!target) return;
-  for (const auto* list : {&hooks_, &incomingHooks_}) {
-    for (const Hook& h : *list) {
-      if (!h.removed && h.target == target) return;
-    }
-  }
+  if (!target || target->hooked_) return;
   target->scheduled_ = true;
+  target->hooked_ = true;
   (updating_ ? incomingHooks_ : hooks_).push_back({target});
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-  if (!target || !target->scheduled_) return;
+  if (!target || !target->hooked_) return;
+  target->hooked_ = false;
   for (auto* list : {&hooks_, &incomingHooks_}) {
     for (Hook& h : *list) {
       if (h.target == target && !h.removed) {
@@ -98,7 +95,10 @@ void Scheduler::unscheduleAll() {
     for (Timer& t : *list) t.removed = true;
   }
   for (auto* list : {&hooks_, &incomingHooks_}) {
-    for (Hook& h : *list) h.removed = true;
+    for (Hook& h : *list) {
+      if (!h.removed) h.target->hooked_ = false;
+      h.removed = true;
+    }
   }
   dirty_ = true;
   if (!updating_) compact();

@@ -208,6 +208,8 @@ class Node : public Ref {
   // The scheduler has held a timer or the frame hook of this node: clean-up of one that never had any,
   // the most of them, skips the scheduler's lists.
   bool scheduled_ = false;
+  // The scheduler holds a frame hook of this node that has not been removed.
+  bool hooked_ = false;
   // The event dispatcher found a listener's node at or below this one when it last ordered its listeners:
   // moving this node may change that order. Never cleared: a stale mark costs a needless re-ordering only.
   mutable bool onListenerPath_ = false;
