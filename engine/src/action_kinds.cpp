@@ -10,8 +10,10 @@ namespace eng {
 namespace detail {
 namespace {
 
-// Moves along path(t) from the start position. Whatever else moved the node since the last update is
-// kept, so that two movements on one node add up.
+// Moves along Path::path(t) from the start position. Whatever else moved the node since the last update is
+// kept, so that two movements on one node add up. The path is known when this is compiled: most of the
+// game's actions are movements, stepped every frame.
+template <class Path>
 class PathAction : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override {
@@ -20,16 +22,15 @@ class PathAction : public FiniteTimeAction {
     start_ = previous_ = target->getPosition();
     drift_ = {};
   }
-  void update(float t) override {
+  void update(float t) final {
     if (!target_) return;
     drift_ += target_->getPosition() - previous_;
-    target_->setPosition(path(t) + drift_);
+    target_->setPosition(static_cast<const Path*>(this)->path(t) + drift_);
     previous_ = target_->getPosition();
   }
 
  protected:
   explicit PathAction(float duration) : FiniteTimeAction(duration) {}
-  virtual Vec2 path(float t) const = 0;
   Vec2 start_;
 
  private:
@@ -37,24 +38,26 @@ class PathAction : public FiniteTimeAction {
   Vec2 drift_;
 };
 
-class MoveByAction final : public PathAction {
+class MoveByAction final : public PathAction<MoveByAction> {
  public:
   MoveByAction(float duration, Vec2 by) : PathAction(duration), by_(by) {}
   ActionPtr clone() const override { return makeRef<MoveByAction>(duration_, by_); }
   ActionPtr reverse() const override { return makeRef<MoveByAction>(duration_, -by_); }
 
  private:
-  Vec2 path(float t) const override { return start_ + by_ * t; }
+  friend class PathAction<MoveByAction>;
+  Vec2 path(float t) const { return start_ + by_ * t; }
   Vec2 by_;
 };
 
-class MoveToAction final : public PathAction {
+class MoveToAction final : public PathAction<MoveToAction> {
  public:
   MoveToAction(float duration, Vec2 to) : PathAction(duration), to_(to) {}
   ActionPtr clone() const override { return makeRef<MoveToAction>(duration_, to_); }
 
  private:
-  Vec2 path(float t) const override { return {lerp(start_.x, to_.x, t), lerp(start_.y, to_.y, t)}; }
+  friend class PathAction<MoveToAction>;
+  Vec2 path(float t) const { return {lerp(start_.x, to_.x, t), lerp(start_.y, to_.y, t)}; }
   Vec2 to_;
 };
 
@@ -64,7 +67,7 @@ Vec2 cubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float t) {
   return p0 * (u * u * u) + p1 * (3.f * u * u * t) + p2 * (3.f * u * t * t) + p3 * (t * t * t);
 }
 
-class BezierByAction final : public PathAction {
+class BezierByAction final : public PathAction<BezierByAction> {
  public:
   BezierByAction(float duration, const BezierConfig& c) : PathAction(duration), c_(c) {}
   ActionPtr clone() const override { return makeRef<BezierByAction>(duration_, c_); }
@@ -75,21 +78,21 @@ class BezierByAction final : public PathAction {
   }
 
  private:
-  Vec2 path(float t) const override {
+  friend class PathAction<BezierByAction>;
+  Vec2 path(float t) const {
     return start_ + cubic({}, c_.controlPoint_1, c_.controlPoint_2, c_.endPosition, t);
   }
   BezierConfig c_;
 };
 
-class BezierToAction final : public PathAction {
+class BezierToAction final : public PathAction<BezierToAction> {
  public:
   BezierToAction(float duration, const BezierConfig& c) : PathAction(duration), c_(c) {}
   ActionPtr clone() const override { return makeRef<BezierToAction>(duration_, c_); }
 
  private:
-  Vec2 path(float t) const override {
-    return cubic(start_, c_.controlPoint_1, c_.controlPoint_2, c_.endPosition, t);
-  }
+  friend class PathAction<BezierToAction>;
+  Vec2 path(float t) const { return cubic(start_, c_.controlPoint_1, c_.controlPoint_2, c_.endPosition, t); }
   BezierConfig c_;
 };
 

@@ -43,8 +43,8 @@ class FiniteTimeAction : public Action {
  public:
   float getDuration() const { return duration_; }
   void startWithTarget(Node* target) override;
-  void step(float dt) override { advance(dt); }
-  bool isDone() const override { return done_; }
+  void step(float dt) final { advance(dt); }
+  bool isDone() const final { return done_; }
   // Moves the action on by dt and returns the time left over once it is done (0 while it runs), which
   // the composite actions hand on to what comes next.
   virtual double advance(double dt);
