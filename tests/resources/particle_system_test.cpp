@@ -293,6 +293,42 @@ TEST_F(Particles, DrawsAllParticlesInOneTexturedCallWithTheirColour) {
   EXPECT_NEAR(maxX, 4.f, 1e-4);
 }
 
+// A step leaves alone what no live particle changes: each channel and the spin must still change on their
+// own, also in particles emitted after the system was empty.
+TEST_F(Particles, EachColourChannelAndTheSpinChangeOnTheirOwn) {
+  struct Case {
+    const char* finishKey;
+    float finish;
+    int changed;  // 0-3: red, green, blue, alpha; 4: the spin
+  };
+  for (const Case& c :
+       {Case{"finishColorRed", 0.f, 0}, Case{"finishColorGreen", 0.f, 1}, Case{"finishColorBlue", 0.f, 2},
+        Case{"finishColorAlpha", 0.f, 3}, Case{"rotationEnd", 90.f, 4}}) {
+    SCOPED_TRACE(c.finishKey);
+    auto ps = single({{"particleLifespan", 1.0}, {c.finishKey, c.finish}});
+    auto halfWay = [&] {
+      engine.steps(30);  // half the life: halfway from start to finish
+      const auto& calls = engine.frame();
+      EXPECT_EQ(calls.size(), 1u);
+      if (calls.empty()) return;
+      const eng::Color4B k = calls[0].vertices[0].color;
+      const int channels[4] = {k.r, k.g, k.b, k.a};
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(channels[i], i == c.changed ? 128 : 255, 1) << "channel " << i;
+      float maxX = -1e9;
+      for (const eng::Vertex& v : calls[0].vertices) maxX = std::max(maxX, v.position.x);
+      // An 8-point square turned by 45 degrees reaches out to its half diagonal.
+      EXPECT_NEAR(maxX, c.changed == 4 ? 4.f * std::sqrt(2.f) : 4.f, 0.05f);
+    };
+    halfWay();
+    ps->stopSystem();
+    engine.steps(60);
+    EXPECT_EQ(ps->getParticleCount(), 0u);
+    ps->resetSystem();
+    halfWay();
+    ps->removeFromParent();
+  }
+}
+
 TEST_F(Particles, MissingTextureUsesThePlaceholderOfTheCache) {
   auto ps = add(effect({{"textureFileName", "nowhere.png"}}));
   ASSERT_NE(ps->getTexture(), nullptr);

@@ -152,6 +152,9 @@ class ParticleSystem : public Node {
   std::vector<Vertex> vertices_;  // six per particle, filled by draw()
   size_t total_ = 0, stride_ = 0, count_ = 0;
   bool accelerates_ = false;  // some particle was given a radial or tangential acceleration
+  // Which of the colour channels and the spin some particle alive since the system was last empty changes
+  // (a non-zero delta); a step leaves the other columns as they are.
+  uint8_t changing_ = 0;
   double emitCarry_ = 0.0;
   float stepDt_ = 1.f / 60.f;
   float elapsed_ = 0.f;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -226,6 +227,16 @@ struct Columns {
   size_t size, deltaSize, rotation, deltaRotation;
 };
 
+// The columns a step may leave alone, one bit each: the colour channels and the spin of most effects stay
+// as they start.
+enum : uint8_t {
+  kChangesRed = 1,
+  kChangesGreen = 2,
+  kChangesBlue = 4,
+  kChangesAlpha = 8,
+  kChangesRotation = 16,
+};
+
 struct Step {
   float pullX, pullY, dt;
   bool radiusMode;
@@ -234,11 +245,14 @@ struct Step {
 
 // Steps whole groups of eight: the columns are padded to a whole group, and the slots past the live
 // particles hold what dead ones left there, so stepping them changes nothing anyone reads. The columns
-// are found from the base at fixed offsets: two dozen pointers handed in cost more than the step.
-template <const Columns& C>
+// are found from the base at fixed offsets: two dozen pointers handed in cost more than the step. A
+// column Changing leaves out has all its deltas zero and would get back what it holds.
+template <const Columns& C, uint8_t Changing>
 __attribute__((target_clones("avx2", "default"))) void moveParticles(float* const base, const size_t stride,
                                                                      const size_t n, const Step& m) {
-  const float dt = m.dt;
+  // Locals: the stores below may alias the step.
+  const float dt = m.dt, pullX = m.pullX, pullY = m.pullY;
+  const bool radiusMode = m.radiusMode, moved = m.moved;
   auto at = [ base, stride ](size_t column, size_t i) __attribute__((always_inline)) {
     return base + column * stride + i;
   };
@@ -246,7 +260,7 @@ __attribute__((target_clones("avx2", "default"))) void moveParticles(float* cons
     store<Lanes>(at(value, i), load<Lanes>(at(value, i)) + load<Lanes>(at(delta, i)) * dt);
   };
   for (size_t i = 0; i < n; i += kLanes) {
-    if (m.radiusMode) {
+    if (radiusMode) {
       const Lanes c = load<Lanes>(at(C.turnCos, i)), s = load<Lanes>(at(C.turnSin, i));
       const Lanes oldX = load<Lanes>(at(C.dirX, i)), oldY = load<Lanes>(at(C.dirY, i));
       const Lanes newX = oldX * c - oldY * s, newY = oldX * s + oldY * c;
@@ -256,22 +270,29 @@ __attribute__((target_clones("avx2", "default"))) void moveParticles(float* cons
       const Lanes r = load<Lanes>(at(C.radius, i));
       store<Lanes>(at(C.x, i), load<Lanes>(at(C.startX, i)) + newX * r);
       store<Lanes>(at(C.y, i), load<Lanes>(at(C.startY, i)) + newY * r);
-    } else if (!m.moved) {
-      const Lanes velocityX = load<Lanes>(at(C.vx, i)) + m.pullX,
-                  velocityY = load<Lanes>(at(C.vy, i)) + m.pullY;
+    } else if (!moved) {
+      const Lanes velocityX = load<Lanes>(at(C.vx, i)) + pullX, velocityY = load<Lanes>(at(C.vy, i)) + pullY;
       store<Lanes>(at(C.vx, i), velocityX);
       store<Lanes>(at(C.vy, i), velocityY);
       store<Lanes>(at(C.x, i), load<Lanes>(at(C.x, i)) + velocityX * dt);
       store<Lanes>(at(C.y, i), load<Lanes>(at(C.y, i)) + velocityY * dt);
     }
-    advance(C.red, C.deltaRed, i);
-    advance(C.green, C.deltaGreen, i);
-    advance(C.blue, C.deltaBlue, i);
-    advance(C.alpha, C.deltaAlpha, i);
-    advance(C.rotation, C.deltaRotation, i);
+    if constexpr ((Changing & kChangesRed) != 0) advance(C.red, C.deltaRed, i);
+    if constexpr ((Changing & kChangesGreen) != 0) advance(C.green, C.deltaGreen, i);
+    if constexpr ((Changing & kChangesBlue) != 0) advance(C.blue, C.deltaBlue, i);
+    if constexpr ((Changing & kChangesAlpha) != 0) advance(C.alpha, C.deltaAlpha, i);
+    if constexpr ((Changing & kChangesRotation) != 0) advance(C.rotation, C.deltaRotation, i);
     store<Lanes>(at(C.size, i),
                  atLeastZero(load<Lanes>(at(C.size, i)) + load<Lanes>(at(C.deltaSize, i)) * dt));
   }
+}
+
+using MoveStep = void (*)(float*, size_t, size_t, const Step&);
+
+// One stepping function for each set of changing columns, by its kChanges bits.
+template <const Columns& C, size_t... Changing>
+constexpr std::array<MoveStep, sizeof...(Changing)> moveSteps(std::index_sequence<Changing...>) {
+  return {&moveParticles<C, static_cast<uint8_t>(Changing)>...};
 }
 
 }  // namespace
@@ -364,6 +385,7 @@ void ParticleSystem::stopSystem() {
 }
 
 void ParticleSystem::resetSystem() {
+  changing_ = 0;
   active_ = true;
   elapsed_ = 0.f;
   emitCarry_ = 0.0;
@@ -395,6 +417,7 @@ void ParticleSystem::emit(const Emitter& e, Random& rng, size_t count) {
   float* at = columns_.data() + count_;
   count_ += count;
   bool accelerates = false;
+  uint8_t changing = 0;
   for (float* const end = at + count; at != end; ++at) {
     auto set = [at, stride](Field f, float v) { at[f * stride] = v; };
     const float timeToLive = std::max(0.f, spread(life_, lifeVar_));
@@ -416,10 +439,14 @@ void ParticleSystem::emit(const Emitter& e, Random& rng, size_t count) {
     set(kGreen, c0.g);
     set(kBlue, c0.b);
     set(kAlpha, c0.a);
-    set(kDeltaRed, (c1.r - c0.r) / life);
-    set(kDeltaGreen, (c1.g - c0.g) / life);
-    set(kDeltaBlue, (c1.b - c0.b) / life);
-    set(kDeltaAlpha, (c1.a - c0.a) / life);
+    const float dRed = (c1.r - c0.r) / life, dGreen = (c1.g - c0.g) / life, dBlue = (c1.b - c0.b) / life,
+                dAlpha = (c1.a - c0.a) / life;
+    set(kDeltaRed, dRed);
+    set(kDeltaGreen, dGreen);
+    set(kDeltaBlue, dBlue);
+    set(kDeltaAlpha, dAlpha);
+    changing |= (dRed != 0.f ? kChangesRed : 0) | (dGreen != 0.f ? kChangesGreen : 0) |
+                (dBlue != 0.f ? kChangesBlue : 0) | (dAlpha != 0.f ? kChangesAlpha : 0);
 
     const float s0 = std::max(0.f, spread(startSize_, startSizeVar_)) * scale;
     const float s1 = endSize_ == -1.f ? s0 : std::max(0.f, spread(endSize_, endSizeVar_)) * scale;
@@ -428,7 +455,9 @@ void ParticleSystem::emit(const Emitter& e, Random& rng, size_t count) {
 
     const float r0 = spread(startSpin_, startSpinVar_), r1 = spread(endSpin_, endSpinVar_);
     set(kRotation, r0 + turnDegrees);
-    set(kDeltaRotation, (r1 - r0) / life);
+    const float dRotation = (r1 - r0) / life;
+    set(kDeltaRotation, dRotation);
+    if (dRotation != 0.f) changing |= kChangesRotation;
 
     const float a = spread(angle_, angleVar_) * kDegToRad;
     if (mode_ == Mode::Gravity) {
@@ -461,6 +490,7 @@ void ParticleSystem::emit(const Emitter& e, Random& rng, size_t count) {
   }
   rng = local;
   if (accelerates) accelerates_ = true;
+  changing_ |= changing;
 }
 
 void ParticleSystem::setTurnStep(size_t i) {
@@ -531,6 +561,7 @@ void ParticleSystem::update(float dt) {
   static_assert(kLife == 0);
   const bool radiusMode = mode_ == Mode::Radius;
   if (count_ == 0) {
+    changing_ = 0;
     if (!active_ && autoRemove_ && getParent()) removeFromParent();
     return;
   }
@@ -572,7 +603,8 @@ void ParticleSystem::update(float dt) {
       kX,        kY,          kVelocityX, kVelocityY,   kStartX, kStartY,    kDirectionX, kDirectionY,
       kRadius,   kTurnCos,    kTurnSin,   kDeltaRadius, kRed,    kGreen,     kBlue,       kAlpha,
       kDeltaRed, kDeltaGreen, kDeltaBlue, kDeltaAlpha,  kSize,   kDeltaSize, kRotation,   kDeltaRotation};
-  moveParticles<kColumns>(columns_.data(), stride_, n, Step{pull.x, pull.y, dt, radiusMode, pulledApart});
+  static constexpr auto kMoves = moveSteps<kColumns>(std::make_index_sequence<kChangesRotation * 2>());
+  kMoves[changing_](columns_.data(), stride_, n, Step{pull.x, pull.y, dt, radiusMode, pulledApart});
 
   if (!active_ && count_ == 0 && autoRemove_ && getParent()) removeFromParent();
 }
