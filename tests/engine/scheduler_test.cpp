@@ -205,5 +205,41 @@ TEST_F(EngineTest, AFrameHookThatRemovesItsNodeIsSafe) {
   EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+// A node has one frame hook at most, however often it asks; one it gave up, also from inside its own
+// update or through unscheduling everything, it can ask for again.
+TEST_F(EngineTest, AFrameHookIsHeldOnceAndCanBeTakenAgain) {
+  struct Counter : Node {
+    int calls = 0;
+    bool renew = false;  // gives the hook up and takes it again in its update
+    void update(float) override {
+      ++calls;
+      if (!renew) return;
+      unscheduleUpdate();
+      scheduleUpdate();
+    }
+  };
+  auto n = makeRef<Counter>();
+  scene->addChild(n.get());
+  auto callsIn = [&](int frames) {
+    n->calls = 0;
+    steps(frames);
+    return n->calls;
+  };
+  n->scheduleUpdate();
+  n->scheduleUpdate();
+  EXPECT_EQ(callsIn(3), 3);
+  n->renew = true;
+  EXPECT_EQ(callsIn(3), 3);
+  n->renew = false;
+  n->unscheduleUpdate();
+  EXPECT_EQ(callsIn(2), 0);
+  n->scheduleUpdate();
+  EXPECT_EQ(callsIn(2), 2);
+  director.getScheduler().unscheduleAll();
+  EXPECT_EQ(callsIn(2), 0);
+  n->scheduleUpdate();
+  EXPECT_EQ(callsIn(2), 2);
+}
+
 }  // namespace
 }  // namespace eng
