@@ -16,7 +16,9 @@ void Action::stop() {
   target_ = nullptr;
 }
 
-FiniteTimeAction::FiniteTimeAction(float duration) : duration_(duration) {}
+FiniteTimeAction::FiniteTimeAction(float duration) : duration_(duration) {
+  timed_ = true;
+}
 
 void FiniteTimeAction::startWithTarget(Node* target) {
   Action::startWithTarget(target);

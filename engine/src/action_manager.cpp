@@ -165,10 +165,17 @@ void ActionManager::update(float dt) {
     for (size_t j = 0; j < n && e->target && !e->paused; ++j) {
       Action* a = e->actions[j];
       if (!a) continue;
-      // One that was stopped by hand has no target left to act on.
-      if (a->getTarget()) a->step(dt);
+      // One that was stopped by hand has no target left to act on. A timed action's step is its advance.
+      auto* timed = a->timed_ ? static_cast<FiniteTimeAction*>(a) : nullptr;
+      if (a->getTarget()) {
+        if (timed) {
+          timed->advance(dt);
+        } else {
+          a->step(dt);
+        }
+      }
       // The call-backs may have removed it (its slot is then empty) or its whole target.
-      if (e->actions[j] == a && (a->isDone() || !a->getTarget())) detach(e, j);
+      if (e->actions[j] == a && ((timed ? timed->isDone() : a->isDone()) || !a->getTarget())) detach(e, j);
     }
   }
   if (needsSweep_) sweep();

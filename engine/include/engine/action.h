@@ -35,7 +35,10 @@ class Action : public Ref {
 
  private:
   friend class ActionManager;
+  friend class FiniteTimeAction;
   Node* owner_ = nullptr;  // the target it runs on in the action manager, null when not there
+  // A FiniteTimeAction: the action manager steps it and asks whether it is done without virtual calls.
+  bool timed_ = false;
 };
 
 // An action with a duration; step() maps elapsed time to update(t) with t in [0, 1].
