@@ -130,13 +130,14 @@ int main(int argc, char** argv) {
     stress::start(*g);
     std::string shotDir;
     std::vector<int> shots;
-    if (const char* spec = std::getenv("ZEN_PICTURE_SHOTS"); spec && std::strchr(spec, ':')) {
-      const char* colon = std::strchr(spec, ':');
-      shotDir.assign(spec, colon);
+    if (const char* asked = std::getenv("ZEN_PICTURE_SHOTS"); asked && std::strchr(asked, ':')) {
+      const char* colon = std::strchr(asked, ':');
+      shotDir.assign(asked, colon);
       for (const char* p = colon + 1; *p;) {
         char* end = nullptr;
-        shots.push_back(static_cast<int>(std::strtol(p, &end, 10)));
-        if (end == p) break;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p) break;  // not a number: the list ends here
+        shots.push_back(static_cast<int>(n));
         p = *end == ',' ? end + 1 : end;
       }
     }
